@@ -1,0 +1,65 @@
+#pragma once
+// What every screen layer shares: the window fields, the create pattern, the touch
+// listener and the view-scale steps that scale the layer about its top edge.
+#include <new>
+
+#include "engine/events.h"
+#include "engine/node.h"
+#include "engine/scene_manager.h"
+
+namespace app {
+
+class ScreenLayer : public engine::Layer {
+public:
+    // The view-scale steps: delay_5_second schedules the poll, the poll asks the host while
+    // scale_view is 1.0, then view_scale applies the scale once.
+    void delay_5_second(float dt);
+    void getscale_method(float dt);
+    void view_scale(float dt);
+
+protected:
+    // Fills win_size, scale_x and scale_y from the engine's window.
+    void read_window();
+    // Starts the view-scale steps: after `delay` s, scaling over `duration` s (0: at once).
+    void start_view_scale(float delay, float duration);
+    // One single-touch listener on the layer, not swallowing; began always accepts.
+    void listen_touches();
+    virtual void onTouchBegan(engine::Touch* touch) { (void)touch; }
+    virtual void onTouchMoved(engine::Touch* touch) { (void)touch; }
+    virtual void onTouchEnded(engine::Touch* touch);
+    // The extra keyboard listener some screens register: its key release does nothing.
+    void add_idle_keyboard_listener();
+    // Design-scaled point: (x * scale_x, y * scale_y).
+    engine::Vec2 at(double x, double y) const;
+
+    engine::Size win_size;
+    float scale_x = 0;
+    float scale_y = 0;
+
+private:
+    float view_scale_duration_ = 0;
+};
+
+// create and createScene for a screen class T (T::kClassName names it in traces).
+template <class T>
+class Screen : public ScreenLayer {
+public:
+    static T* create() {
+        T* layer = new (std::nothrow) T();
+        if (!layer) return nullptr;
+        if (!layer->init()) {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
+    static engine::Scene* createScene() {
+        engine::Scene* scene = engine::Scene::create();
+        if (T* layer = create()) scene->addChild(layer);
+        return scene;
+    }
+    const char* className() const override { return T::kClassName; }
+};
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+// Screen classes by name, for hosts and tools that open a screen directly.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/node.h"
+
+namespace app {
+// A new scene of the screen class, or null when no such class is built.
+engine::Scene* create_scene(std::string_view class_name);
+std::vector<std::string> screen_names();
+}  // namespace app

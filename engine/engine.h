@@ -1,0 +1,16 @@
+#pragma once
+// Everything the game uses of the engine.
+#include "engine/action.h"
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/events.h"
+#include "engine/geometry.h"
+#include "engine/java_bridge.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/platform.h"
+#include "engine/scene_manager.h"
+#include "engine/scheduler.h"
+#include "engine/settings_store.h"
+#include "engine/trace.h"

@@ -1,0 +1,87 @@
+#pragma once
+// Single-touch and keyboard dispatch. Touch listeners are ordered by scene-graph priority
+// (front-most node first); a listener gets moved and ended only for a touch it accepted at
+// began; a swallowing listener that accepts hides the touch from those below.
+#include <functional>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace engine {
+
+class Node;
+
+class Touch {
+public:
+    Touch() = default;
+    Touch(Vec2 design, Vec2 window) : location_(design), window_(window) {}
+    Vec2 getLocation() const { return location_; }          // design coordinates, origin bottom left
+    Vec2 getLocationInView() const { return window_; }      // window pixels, origin top left
+private:
+    Vec2 location_;
+    Vec2 window_;
+};
+
+class TouchListener {
+public:
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+    bool swallowTouches = false;
+
+    Node* node() const { return node_; }
+
+private:
+    friend class EventDispatcher;
+    Node* node_ = nullptr;
+    bool claimed_ = false;
+    bool removed_ = false;
+};
+
+class KeyboardListener {
+public:
+    std::function<void(int keyCode)> onKeyReleased;
+    std::function<void(int keyCode)> onKeyPressed;
+    Node* node() const { return node_; }
+
+private:
+    friend class EventDispatcher;
+    Node* node_ = nullptr;
+    bool removed_ = false;
+};
+
+class EventDispatcher {
+public:
+    static EventDispatcher& instance();
+
+    // The dispatcher owns the listener; it lives until removed or until its node goes.
+    TouchListener* addTouchListener(Node* node, TouchListener listener);
+    KeyboardListener* addKeyboardListener(Node* node, KeyboardListener listener);
+    void removeListener(TouchListener* listener);
+    void removeListener(KeyboardListener* listener);
+    void removeListenersFor(Node* node);
+
+    // Design coordinates. Only listeners whose node is in the running scene take part.
+    void touchBegan(Vec2 design, Vec2 window);
+    void touchMoved(Vec2 design, Vec2 window);
+    void touchEnded(Vec2 design, Vec2 window);
+    void touchCancelled(Vec2 design, Vec2 window);
+    void keyReleased(int keyCode);
+    void keyPressed(int keyCode);
+
+    void clear();
+
+private:
+    std::vector<TouchListener*> byPriority() const;
+    void compact();
+
+    std::vector<TouchListener*> touch_;
+    std::vector<KeyboardListener*> keys_;
+    int dispatching_ = 0;
+};
+
+// Key code the host sends for the back key.
+inline constexpr int kKeyBack = 6;
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+void Ref::release() {
+    assert(refs_ > 0);
+    if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    std::vector<Ref*> batch;
+    batch.swap(objects_);
+    for (Ref* object : batch) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Intrusive reference counting. A factory's object starts with one reference owned by the
+// autorelease pool, which lets go of it at the end of the frame; whoever keeps the object
+// (a parent node, the scene manager) retains it first.
+#include <new>
+#include <vector>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref() = default;
+
+    void retain() { ++refs_; }
+    void release();
+    Ref* autorelease();
+    int referenceCount() const { return refs_; }
+
+protected:
+    Ref() = default;
+
+private:
+    int refs_ = 1;
+};
+
+class AutoreleasePool {
+public:
+    static AutoreleasePool& instance();
+    void add(Ref* object) { objects_.push_back(object); }
+    // Releases everything added so far (objects released here may add more; those wait
+    // for the next drain).
+    void drain();
+    bool contains(const Ref* object) const;
+
+private:
+    std::vector<Ref*> objects_;
+};
+
+// Allocates without throwing and hands the object to the pool; a failed init yields null.
+template <class T, class... Args>
+T* makeAutoreleased(Args&&... args) {
+    T* object = new (std::nothrow) T(static_cast<Args&&>(args)...);
+    if (!object) return nullptr;
+    object->autorelease();
+    return object;
+}
+
+}  // namespace engine

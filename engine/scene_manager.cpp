@@ -1,0 +1,134 @@
+#include "engine/scene_manager.h"
+
+#include "engine/action.h"
+#include "engine/events.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+#include "engine/scheduler.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+namespace {
+ContextAttributes g_attrs;
+}
+
+View* View::create(std::string_view windowName) {
+    auto* view = new View;
+    view->name_ = std::string(windowName);
+    return view;
+}
+
+void View::setContextAttributes(ContextAttributes attrs) { g_attrs = attrs; }
+ContextAttributes View::contextAttributes() { return g_attrs; }
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) { design_ = {width, height}; }
+
+SceneManager& SceneManager::instance() {
+    static SceneManager manager;
+    return manager;
+}
+
+void SceneManager::setView(View* view) {
+    if (view_ != view) delete view_;
+    view_ = view;
+}
+
+Size SceneManager::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size{1024, 768}; }
+
+Vec2 SceneManager::convertToDesign(Vec2 px) const {
+    // Exact fit: each axis stretched by its own factor; window origin is top left.
+    const Size design = getWinSize();
+    const float fx = frameSize_.width > 0 ? design.width / frameSize_.width : 1.0f;
+    const float fy = frameSize_.height > 0 ? design.height / frameSize_.height : 1.0f;
+    return {px.x * fx, (frameSize_.height - px.y) * fy};
+}
+
+void SceneManager::runWithScene(Scene* scene) {
+    if (!scene || running_) return;
+    scene->retain();
+    running_ = scene;
+    running_->onEnter();
+    trace().record("scene", running_->screenName());
+}
+
+void SceneManager::replaceScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    if (pending_) pending_->release();  // superseded: released without entering
+    pending_ = scene;
+}
+
+void SceneManager::applyPending() {
+    if (!pending_) return;
+    Scene* next = pending_;
+    pending_ = nullptr;
+    if (running_) {
+        running_->onExit();
+        running_->release();
+    }
+    running_ = next;
+    running_->onEnter();
+    trace().record("scene", running_->screenName());
+}
+
+void SceneManager::stopAnimation() {
+    animating_ = false;
+    trace().record("loop", "stop");
+}
+
+void SceneManager::startAnimation() {
+    animating_ = true;
+    trace().record("loop", "start");
+}
+
+void SceneManager::performFunctionInMainThread(std::function<void()> fn) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(fn));
+}
+
+void SceneManager::mainLoop() {
+    if (!animating_) return;
+    ++frames_;
+    trace().setFrame(frames_);
+    Scheduler::instance().update(interval_);
+    ActionManager::instance().update(interval_);
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(queueMutex_);
+        batch.swap(queue_);
+    }
+    for (auto& fn : batch) fn();
+    applyPending();
+    if (draw_ && running_) draw_(running_);
+    AutoreleasePool::instance().drain();
+}
+
+void SceneManager::reset() {
+    if (pending_) {
+        pending_->release();
+        pending_ = nullptr;
+    }
+    if (running_) {
+        running_->onExit();
+        running_->release();
+        running_ = nullptr;
+    }
+    AutoreleasePool::instance().drain();
+    Scheduler::instance().clear();
+    ActionManager::instance().clear();
+    EventDispatcher::instance().clear();
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.clear();
+    }
+    setView(nullptr);
+    frameSize_ = {1024, 768};
+    interval_ = 1.0f / 60.0f;
+    stats_ = true;
+    animating_ = true;
+    frames_ = 0;
+    draw_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,413 @@
+#include "engine/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+// A file of nothing but blank lines would otherwise flood the log; the file itself is
+// kept aside, so the tail is only counted.
+constexpr std::size_t kMaxLoggedRejects = 1000;
+constexpr int kMaxDamagedCopies = 10000;
+
+enum class Reject {
+    TooLong,
+    EmptyLine,
+    NoEquals,
+    EmptyKey,
+    KeyTooLong,
+    BadKeyChar,
+    NoValue,
+    NotNumber,
+    OutOfRange,
+    Duplicate,
+};
+
+struct Rejection {
+    std::size_t line;
+    Reject why;
+    std::size_t laterLine;  // Duplicate only: the line that replaced this one
+};
+
+std::string describe(const Rejection& r) {
+    switch (r.why) {
+        case Reject::TooLong: return "line too long";
+        case Reject::EmptyLine: return "empty line";
+        case Reject::NoEquals: return "missing '='";
+        case Reject::EmptyKey: return "empty key";
+        case Reject::KeyTooLong: return "key too long";
+        case Reject::BadKeyChar: return "bad character in key";
+        case Reject::NoValue: return "missing value";
+        case Reject::NotNumber: return "value not a number";
+        case Reject::OutOfRange: return "value out of range";
+        case Reject::Duplicate: return "duplicate key, replaced by line " + std::to_string(r.laterLine);
+    }
+    return "unknown";
+}
+
+std::optional<Reject> checkKey(std::string_view key) {
+    if (key.empty()) return Reject::EmptyKey;
+    if (key.size() > SettingsStore::kMaxKeyBytes) return Reject::KeyTooLong;
+    for (char c : key) {
+        auto u = static_cast<unsigned char>(c);
+        // Bytes from 0x80 up pass so UTF-8 keys work; the line format only needs these out.
+        if (u < 0x20 || u == 0x7f || c == '=') return Reject::BadKeyChar;
+    }
+    return std::nullopt;
+}
+
+std::optional<Reject> parseValue(std::string_view text, int& out) {
+    if (text.empty()) return Reject::NoValue;
+    const bool negative = text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty()) return Reject::NotNumber;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return Reject::NotNumber;
+    }
+    const std::int64_t limit = negative ? std::int64_t{2147483648} : std::int64_t{2147483647};
+    std::int64_t magnitude = 0;
+    for (char c : digits) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) return Reject::OutOfRange;
+    }
+    out = static_cast<int>(negative ? -magnitude : magnitude);
+    return std::nullopt;
+}
+
+// Collects what a file holds, line by line, without ever holding more than one line.
+class Loader {
+public:
+    void line(std::size_t number, std::string_view text, bool tooLong) {
+        if (tooLong) return reject(number, Reject::TooLong);
+        if (text.empty()) return reject(number, Reject::EmptyLine);
+        const auto eq = text.find('=');
+        if (eq == std::string_view::npos) return reject(number, Reject::NoEquals);
+        const std::string_view key = text.substr(0, eq);
+        if (auto why = checkKey(key)) return reject(number, *why);
+        int value = 0;
+        if (auto why = parseValue(text.substr(eq + 1), value)) return reject(number, *why);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            entries_.emplace(std::string(key), Entry{value, number});
+            return;
+        }
+        // The later line is what the last flush meant; the earlier one is reported.
+        reject(it->second.line, Reject::Duplicate, number);
+        it->second = Entry{value, number};
+    }
+
+    std::size_t rejectedCount() const { return rejectedCount_; }
+
+    void moveValuesInto(std::map<std::string, int, std::less<>>& values) {
+        for (auto& [key, entry] : entries_) values.emplace(key, entry.value);
+        entries_.clear();
+    }
+
+    // The first kMaxLoggedRejects rejections in line order.
+    std::vector<Rejection> firstRejections() {
+        trim();
+        return rejections_;
+    }
+
+private:
+    struct Entry {
+        int value;
+        std::size_t line;
+    };
+
+    void reject(std::size_t number, Reject why, std::size_t laterLine = 0) {
+        ++rejectedCount_;
+        rejections_.push_back({number, why, laterLine});
+        if (rejections_.size() > 2 * kMaxLoggedRejects) trim();
+    }
+
+    void trim() {
+        std::sort(rejections_.begin(), rejections_.end(),
+                  [](const Rejection& a, const Rejection& b) { return a.line < b.line; });
+        if (rejections_.size() > kMaxLoggedRejects) rejections_.resize(kMaxLoggedRejects);
+    }
+
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::vector<Rejection> rejections_;
+    std::size_t rejectedCount_ = 0;
+};
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
+    std::filesystem::path p = file;
+    p += suffix;
+    return p;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t readRetrying(int fd, char* buf, std::size_t size) {
+    ssize_t n;
+    do {
+        n = ::read(fd, buf, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename or create in the folder survive power loss.
+bool syncFolder(const std::filesystem::path& folder) {
+    int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some filesystems cannot sync folders
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+// Copies the damaged file, byte for byte, to the first free FILE.damaged-N.
+void keepAside(int fd, const std::filesystem::path& file) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(errno));
+        return;
+    }
+    std::filesystem::path copy;
+    int out = -1;
+    for (int n = 1; n <= kMaxDamagedCopies && out < 0; ++n) {
+        copy = withSuffix(file, ".damaged-" + std::to_string(n));
+        // O_EXCL: an earlier copy is never overwritten, even by a racing process.
+        out = openRetrying(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (out < 0 && errno != EEXIST) break;
+    }
+    if (out < 0) {
+        log("settings: could not keep damaged %s aside (%s)", file.c_str(),
+            errno == EEXIST ? "too many damaged copies" : std::strerror(errno));
+        return;
+    }
+    std::vector<char> buf(kReadChunk);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = readRetrying(fd, buf.data(), buf.size());
+        if (n == 0) break;
+        if (n < 0 || !writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    int err = errno;
+    ok = (::close(out) == 0) && ok;
+    if (!ok) {
+        ::unlink(copy.c_str());
+        log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(err));
+        return;
+    }
+    syncFolder(folderOf(copy));
+    log("settings: damaged file kept as %s", copy.c_str());
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::shared() {
+    static SettingsStore store;
+    return store;
+}
+
+void SettingsStore::open(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    path_ = file;
+    values_.clear();
+
+    // A leftover from a flush that never reached its rename holds nothing committed.
+    ::unlink(withSuffix(path_, ".tmp").c_str());
+
+    // O_NONBLOCK so a FIFO in the file's place cannot hang the game.
+    int fd = openRetrying(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            log("settings: cannot read %s (%s), starting empty", path_.c_str(),
+                std::strerror(errno));
+        }
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("settings: %s is not a regular file, starting empty", path_.c_str());
+        ::close(fd);
+        return;
+    }
+
+    Loader loader;
+    std::vector<char> buf(kReadChunk);
+    std::string current;
+    current.reserve(256);
+    bool tooLong = false;
+    bool pending = false;  // bytes seen after the last '\n'
+    bool readFailed = false;
+    std::size_t lineNumber = 0;
+    for (;;) {
+        ssize_t n = readRetrying(fd, buf.data(), buf.size());
+        if (n == 0) break;
+        if (n < 0) {
+            log("settings: read error in %s (%s), keeping what was read", path_.c_str(),
+                std::strerror(errno));
+            readFailed = true;
+            pending = false;  // a line cut by the error is not the file's content
+            break;
+        }
+        const char* p = buf.data();
+        const char* end = p + n;
+        while (p < end) {
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = nl ? nl : end;
+            const auto len = static_cast<std::size_t>(stop - p);
+            if (!tooLong) {
+                // Past the limit only the line's end matters, so memory stays bounded.
+                if (current.size() + len > kMaxLineBytes) {
+                    tooLong = true;
+                    current.clear();
+                } else {
+                    current.append(p, len);
+                }
+            }
+            if (nl) {
+                loader.line(++lineNumber, current, tooLong);
+                current.clear();
+                tooLong = false;
+                pending = false;
+                p = nl + 1;
+            } else {
+                pending = pending || len > 0;
+                p = end;
+            }
+        }
+    }
+    // A last line without '\n' still counts; a torn one fails the checks above.
+    if (pending) loader.line(++lineNumber, current, tooLong);
+
+    loader.moveValuesInto(values_);
+    for (const Rejection& r : loader.firstRejections()) {
+        log("settings: line %zu rejected (%s)", r.line, describe(r).c_str());
+    }
+    if (loader.rejectedCount() > kMaxLoggedRejects) {
+        log("settings: %zu more rejected lines not listed",
+            loader.rejectedCount() - kMaxLoggedRejects);
+    }
+    if (loader.rejectedCount() > 0 || readFailed) keepAside(fd, path_);
+    ::close(fd);
+}
+
+int SettingsStore::getIntegerForKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void SettingsStore::setIntegerForKey(std::string_view key, int value) {
+    std::lock_guard lock(mutex_);
+    // A key the file cannot hold would damage the next load, so it never gets in.
+    if (auto why = checkKey(key)) {
+        log("settings: set ignored (%s)", describe({0, *why, 0}).c_str());
+        return;
+    }
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+    std::string detail = "set ";
+    detail += key;
+    detail += ' ';
+    detail += std::to_string(value);
+    trace().record("store", detail);
+}
+
+bool SettingsStore::flush() {
+    std::lock_guard lock(mutex_);
+    trace().record("store", "flush");
+    if (path_.empty()) {
+        log("settings: flush failed (no file opened)");
+        return false;
+    }
+    auto fail = [](const char* step, const std::filesystem::path& what, int err) {
+        log("settings: flush failed (%s %s: %s)", step, what.c_str(), std::strerror(err));
+        return false;
+    };
+
+    std::string text;
+    for (const auto& [key, value] : values_) {
+        text += key;
+        text += '=';
+        text += std::to_string(value);
+        text += '\n';
+    }
+
+    const std::filesystem::path tmp = withSuffix(path_, ".tmp");
+    int fd = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create", tmp, errno);
+    const char* step = nullptr;
+    if (!writeAll(fd, text.data(), text.size())) {
+        step = "write";
+    } else if (::fsync(fd) != 0) {
+        step = "fsync";
+    }
+    int err = errno;
+    if (::close(fd) != 0 && !step) {
+        step = "close";
+        err = errno;
+    }
+    if (step) {
+        ::unlink(tmp.c_str());
+        return fail(step, tmp, err);
+    }
+    // The old file stays whole until this single step replaces it.
+    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        return fail("rename", path_, err);
+    }
+    const std::filesystem::path folder = folderOf(path_);
+    if (!syncFolder(folder)) return fail("fsync", folder, errno);
+    return true;
+}
+
+void SettingsStore::reset() {
+    std::lock_guard lock(mutex_);
+    values_.clear();
+}
+
+}  // namespace engine

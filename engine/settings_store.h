@@ -1,0 +1,45 @@
+#pragma once
+// The one persistent key-value store of the game: integer values, text file of key=value
+// lines. Flush is atomic and durable; a damaged file never crashes and never loses what
+// can be read.
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // Longest line the file may hold (without its '\n'); longer lines are rejected on load.
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    // Leaves room for '=' and "-2147483648", so every key we accept fits on one line.
+    static constexpr std::size_t kMaxKeyBytes = kMaxLineBytes - 12;
+
+    static SettingsStore& shared();
+
+    // Points the store at a file and loads it. A missing file is an empty store.
+    // A damaged file keeps every well-formed entry, logs each rejected line with its
+    // number, and is copied aside (FILE.damaged-N) before anything overwrites it.
+    void open(const std::filesystem::path& file);
+    const std::filesystem::path& path() const { return path_; }
+
+    int getIntegerForKey(std::string_view key) const;  // missing key: 0
+    void setIntegerForKey(std::string_view key, int value);
+    // Writes everything to disk atomically (temp file, fsync, rename, fsync folder).
+    bool flush();
+
+    // Drops all values in memory (tests); the file is untouched.
+    void reset();
+    const std::map<std::string, int, std::less<>>& values() const { return values_; }
+
+private:
+    std::filesystem::path path_;
+    std::map<std::string, int, std::less<>> values_;
+    // Flush may come from the host's lifecycle thread while the game thread sets values.
+    mutable std::mutex mutex_;
+};
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "hosts/headless/runner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "app/AppDelegate.h"
+#include "app/globals.h"
+#include "app/screen_registry.h"
+#include "engine/engine.h"
+
+namespace headless {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        if (j > i) words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+bool to_double(std::string_view s, double& v) {
+    std::string text(s);
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && !text.empty() && std::isfinite(v);
+}
+
+bool to_long(std::string_view s, long& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string quoted(const std::string& s) {
+    std::string r = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') r += '\\';
+        r += c;
+    }
+    return r + "\"";
+}
+
+void load_sizes(const Options& options) {
+    auto& catalog = engine::AssetCatalog::instance();
+    catalog.clear();
+    if (!options.assets.empty()) {
+        catalog.setAssetFolder(options.assets);
+        return;
+    }
+    if (!options.sizes.empty()) {
+        catalog.loadSizeTable(options.sizes);
+        return;
+    }
+    std::vector<fs::path> tables;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(DRAVOLIN_DEFAULT_SIZES, ec))
+        if (entry.path().extension() == ".txt") tables.push_back(entry.path());
+    std::sort(tables.begin(), tables.end());
+    for (const auto& table : tables) catalog.loadSizeTable(table);
+}
+
+// The host calls its native methods from a thread of its own.
+template <class Fn>
+void from_host_thread(Fn fn) {
+    std::thread host(fn);
+    host.join();
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, Options& options, std::string& script, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--script") {
+            if (!value(script)) return false;
+        } else if (arg == "--store") {
+            if (!value(options.store)) return false;
+        } else if (arg == "--sizes") {
+            if (!value(options.sizes)) return false;
+        } else if (arg == "--assets") {
+            if (!value(options.assets)) return false;
+        } else if (arg == "--start") {
+            if (!value(options.start)) return false;
+        } else if (arg == "--window") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char x = 0;
+            std::istringstream in(v);
+            if (!(in >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0 || !in.eof()) {
+                error = "--window wants WxH, got " + v;
+                return false;
+            }
+            options.width = w;
+            options.height = h;
+        } else {
+            error = "unknown option " + std::string(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
+    auto& trace = engine::trace();
+    trace.clear();
+    trace.setSink([this](const std::string& line) { out_ << line << '\n'; });
+    engine::JavaBridge::inProcessHost().reset();
+    app::reset_globals();
+
+    store_path_ = options.store;
+    if (store_path_.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "dravolincase-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            temp_dir_ = pattern;
+            store_path_ = (fs::path(temp_dir_) / "settings.txt").string();
+        }
+    }
+    engine::SettingsStore::shared().reset();
+    engine::SettingsStore::shared().open(store_path_);
+    load_sizes(options);
+
+    app::start_hook(nullptr);
+    engine::Platform::surfaceCreated(options.width, options.height);
+    booted_ = true;
+    if (!options.start.empty()) {
+        if (engine::Scene* scene = app::create_scene(options.start)) {
+            engine::SceneManager::instance().replaceScene(scene);
+            engine::SceneManager::instance().applyPendingScene();
+        } else {
+            booted_ = false;
+        }
+    }
+}
+
+Runner::~Runner() {
+    engine::Platform::resetForTests();
+    delete engine::Application::getInstance();
+    engine::AutoreleasePool::instance().drain();
+    engine::trace().setSink(nullptr);
+    app::reset_globals();
+    if (!temp_dir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(temp_dir_, ec);
+    }
+}
+
+const std::vector<std::string>& Runner::trace() const { return engine::trace().lines(); }
+
+void Runner::touch(int phase, float x, float y) {
+    const engine::Size frame = engine::SceneManager::instance().getFrameSize();
+    const engine::Size design = engine::SceneManager::instance().getWinSize();
+    const float px = x * frame.width / design.width;
+    const float py = frame.height - y * frame.height / design.height;
+    engine::Platform::touch(static_cast<engine::TouchPhase>(phase), px, py);
+}
+
+void Runner::frames(long count) {
+    for (long i = 0; i < count; ++i) engine::Platform::frame();
+}
+
+void Runner::dump() {
+    engine::Scene* scene = engine::SceneManager::instance().getRunningScene();
+    if (!scene) return;
+    const long frame = engine::trace().frame();
+    auto visit = [&](auto& self, engine::Node* node, int depth) -> void {
+        const engine::Vec2 p = node->getPosition();
+        const engine::Size s = node->getContentSize();
+        out_ << engine::formatString("%ld node %d %s %s %g %g %g %g %g %g %d %d %d", frame, depth, node->typeName(),
+                                     quoted(node->displayName()).c_str(), double(p.x), double(p.y), double(s.width),
+                                     double(s.height), double(node->getScaleX()), double(node->getScaleY()),
+                                     node->isVisible() ? 1 : 0, int(node->getOpacity()), node->getLocalZOrder())
+             << '\n';
+        for (engine::Node* child : node->getChildren()) self(self, child, depth + 1);
+    };
+    visit(visit, scene, 0);
+}
+
+bool Runner::execute(std::string_view line, std::string& error) {
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const auto words = split(line);
+    if (words.empty()) return true;
+    const std::string_view cmd = words[0];
+    const size_t args = words.size() - 1;
+    auto want = [&](size_t n) {
+        if (args == n) return true;
+        error = std::string(cmd) + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+        return false;
+    };
+    auto number = [&](size_t i, double& v) {
+        if (to_double(words[i], v)) return true;
+        error = "not a number: " + std::string(words[i]);
+        return false;
+    };
+    double x = 0, y = 0;
+    if (cmd == "frames") {
+        long n = 0;
+        if (!want(1)) return false;
+        if (!to_long(words[1], n) || n < 0) {
+            error = "frames wants a whole number of frames, got " + std::string(words[1]);
+            return false;
+        }
+        frames(n);
+    } else if (cmd == "wait") {
+        if (!want(1) || !number(1, x)) return false;
+        if (x < 0) {
+            error = "wait wants seconds >= 0";
+            return false;
+        }
+        const double dt = engine::SceneManager::instance().getAnimationInterval();
+        // Rounded up to whole frames; the small slack keeps "wait 1" at exactly 60 frames.
+        frames(static_cast<long>(std::ceil(x / dt - 1e-6)));
+    } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+        if (!want(2) || !number(1, x) || !number(2, y)) return false;
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (cmd == "tap") {
+            touch(0, fx, fy);
+            touch(2, fx, fy);
+        } else {
+            touch(cmd == "down" ? 0 : cmd == "move" ? 1 : 2, fx, fy);
+        }
+    } else if (cmd == "key") {
+        long code = 0;
+        if (!want(1)) return false;
+        if (!to_long(words[1], code)) {
+            error = "key wants a key code, got " + std::string(words[1]);
+            return false;
+        }
+        engine::Platform::keyReleased(static_cast<int>(code));
+    } else if (cmd == "back") {
+        if (!want(0)) return false;
+        engine::Platform::keyReleased(engine::kKeyBack);
+    } else if (cmd == "reward") {
+        if (!want(0)) return false;
+        from_host_thread([] { app::callCppMethod(); });
+    } else if (cmd == "resume") {
+        if (!want(0)) return false;
+        from_host_thread([] { app::TimerStart(); });
+    } else if (cmd == "host-scale") {
+        if (!want(1) || !number(1, x)) return false;
+        engine::JavaBridge::inProcessHost().setScale(static_cast<float>(x));
+    } else if (cmd == "host-missing") {
+        if (!want(1)) return false;
+        engine::JavaBridge::inProcessHost().setMissing(words[1]);
+    } else if (cmd == "background") {
+        if (!want(0)) return false;
+        engine::Platform::pause();
+    } else if (cmd == "foreground") {
+        if (!want(0)) return false;
+        engine::Platform::resume();
+    } else if (cmd == "goto") {
+        if (!want(1)) return false;
+        engine::Scene* scene = app::create_scene(words[1]);
+        if (!scene) {
+            error = "no screen class " + std::string(words[1]);
+            return false;
+        }
+        engine::SceneManager::instance().replaceScene(scene);
+    } else if (cmd == "dump") {
+        if (!want(0)) return false;
+        dump();
+    } else {
+        error = "unknown command " + std::string(cmd);
+        return false;
+    }
+    return true;
+}
+
+int Runner::run(std::istream& script, std::ostream& err) {
+    std::string line;
+    long number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        std::string error;
+        if (!execute(line, error)) {
+            out_.flush();
+            err << "line " << number << ": " << error << '\n';
+            return 2;
+        }
+    }
+    out_.flush();
+    return 0;
+}
+
+}  // namespace headless

@@ -1,0 +1,52 @@
+#pragma once
+// Boots the game as the host would and plays a script of touches, keys, host calls and
+// frames; everything observable comes out as trace lines.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+struct Options {
+    std::string store;   // settings file; empty: a fresh one in a temporary folder
+    int width = 1024;    // window pixels
+    int height = 768;
+    std::string sizes;   // picture-size table; empty: every table in assets/sizes
+    std::string assets;  // folder of PNG files whose headers give the sizes
+    std::string start;   // screen class to run in place of the loading screen
+};
+
+// Parses the command-line options; returns false and sets error on a bad one.
+bool parse_options(int argc, char** argv, Options& options, std::string& script, std::string& error);
+
+class Runner {
+public:
+    // Boots at once: start hook, context attributes, launch. One Runner at a time.
+    Runner(const Options& options, std::ostream& out);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // One script command; false with error set when the line is bad.
+    bool execute(std::string_view line, std::string& error);
+    // A whole script; returns the exit status (0, or 2 on a bad line, with the message on err).
+    int run(std::istream& script, std::ostream& err);
+
+    const std::vector<std::string>& trace() const;
+    const std::string& store_path() const { return store_path_; }
+    bool booted() const { return booted_; }
+
+    // Design point to window pixels (origin top left), as a real touch would arrive.
+    void touch(int phase, float x, float y);
+    void frames(long count);
+    void dump();
+
+private:
+    std::ostream& out_;
+    std::string store_path_;
+    std::string temp_dir_;
+    bool booted_ = false;
+};
+
+}  // namespace headless

@@ -1,0 +1,581 @@
+#include "engine/settings_store.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/trace.h"
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+using Values = std::map<std::string, int, std::less<>>;
+
+namespace {
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+}
+
+// Trace details of one kind, without the frame number.
+std::vector<std::string> traced(std::string_view kind) {
+    std::vector<std::string> out;
+    for (const std::string& line : engine::trace().lines()) {
+        auto a = line.find(' ');
+        if (a == std::string::npos) continue;
+        auto b = line.find(' ', a + 1);
+        if (b == std::string::npos) continue;
+        if (std::string_view(line).substr(a + 1, b - a - 1) == kind) out.push_back(line.substr(b + 1));
+    }
+    return out;
+}
+
+std::vector<std::string> logs() { return traced("log"); }
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool startsWith(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::trace().clear();
+        std::string pattern = ::testing::TempDir() + "settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "settings.txt";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+// --- writing and reading back ---------------------------------------------------------
+
+TEST_F(SettingsStoreTest, FlushWritesSortedLinesThatLoadBack) {
+    SettingsStore store;
+    store.open(file_);
+    store.setIntegerForKey("sound", 1);
+    store.setIntegerForKey("level.2.found", 7);
+    store.setIntegerForKey("Music", INT_MIN);
+    store.setIntegerForKey("gems", INT_MAX);
+    store.setIntegerForKey("caf\xc3\xa9", -42);
+    store.setIntegerForKey("sound", 0);
+    ASSERT_TRUE(store.flush());
+
+    EXPECT_EQ(readBytes(file_),
+              "Music=-2147483648\n"
+              "caf\xc3\xa9=-42\n"
+              "gems=2147483647\n"
+              "level.2.found=7\n"
+              "sound=0\n");
+    EXPECT_EQ(traced("store"),
+              (std::vector<std::string>{"set sound 1", "set level.2.found 7",
+                                        "set Music -2147483648", "set gems 2147483647",
+                                        "set caf\xc3\xa9 -42", "set sound 0", "flush"}));
+
+    SettingsStore again;
+    again.open(file_);
+    EXPECT_EQ(again.values(), store.values());
+    EXPECT_EQ(again.getIntegerForKey("gems"), INT_MAX);
+    EXPECT_EQ(again.getIntegerForKey("never-set"), 0);
+    EXPECT_TRUE(logs().empty());
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+}
+
+TEST_F(SettingsStoreTest, MissingFileIsAnEmptyStoreAndLeavesNoTrace) {
+    SettingsStore store;
+    store.setIntegerForKey("stale", 3);
+    store.open(file_);
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_EQ(store.getIntegerForKey("stale"), 0);
+    EXPECT_TRUE(logs().empty());
+    EXPECT_TRUE(filesIn(dir_).empty());
+}
+
+TEST_F(SettingsStoreTest, ResetDropsMemoryButNotTheFile) {
+    SettingsStore store;
+    store.open(file_);
+    store.setIntegerForKey("coins", 12);
+    ASSERT_TRUE(store.flush());
+    const std::string before = readBytes(file_);
+
+    store.reset();
+    EXPECT_EQ(store.getIntegerForKey("coins"), 0);
+    EXPECT_EQ(readBytes(file_), before);
+    store.open(file_);
+    EXPECT_EQ(store.getIntegerForKey("coins"), 12);
+}
+
+TEST_F(SettingsStoreTest, KeysTheFileCannotHoldAreRefused) {
+    const std::string longest(SettingsStore::kMaxKeyBytes, 'k');
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"", "empty key"},
+        {"a=b", "bad character in key"},
+        {"a\nb", "bad character in key"},
+        {std::string("a\0b", 3), "bad character in key"},
+        {"tab\there", "bad character in key"},
+        {"del\x7f", "bad character in key"},
+        {longest + "k", "key too long"},
+    };
+    SettingsStore store;
+    store.open(file_);
+    for (const auto& [key, reason] : bad) store.setIntegerForKey(key, 1);
+    store.setIntegerForKey(longest, INT_MIN);
+
+    std::vector<std::string> expected;
+    for (const auto& [key, reason] : bad) expected.push_back("settings: set ignored (" + reason + ")");
+    EXPECT_EQ(logs(), expected);
+    EXPECT_EQ(traced("store").size(), 1u);  // only the valid key was recorded
+    EXPECT_EQ(store.values(), (Values{{longest, INT_MIN}}));
+
+    // The longest key with the widest value still makes a line the loader accepts.
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file_).size(), SettingsStore::kMaxLineBytes + 1);
+    engine::trace().clear();
+    SettingsStore again;
+    again.open(file_);
+    EXPECT_EQ(again.values(), store.values());
+    EXPECT_TRUE(logs().empty());
+}
+
+TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndRemoved) {
+    writeBytes(file_, "coins=5\n");
+    writeBytes(dir_ / "settings.txt.tmp", "coins=9\nhalf-writ");
+    SettingsStore store;
+    store.open(file_);
+    EXPECT_EQ(store.values(), (Values{{"coins", 5}}));
+    EXPECT_TRUE(logs().empty());
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+}
+
+// --- damaged files --------------------------------------------------------------------
+
+struct DamagedCase {
+    std::string name;
+    std::string bytes;
+    Values loads;
+    std::vector<std::string> rejected;  // expected log lines, in order
+};
+
+std::string rejected(int line, const std::string& reason) {
+    return "settings: line " + std::to_string(line) + " rejected (" + reason + ")";
+}
+
+std::vector<DamagedCase> damagedCases() {
+    using namespace std::string_literals;
+    const std::size_t max = SettingsStore::kMaxLineBytes;
+    const std::string widest = "=-2147483648";
+    const std::string keyAtLimit(max - widest.size(), 'k');
+    return {
+        {"Clean", "a=1\nb=-2\n", {{"a", 1}, {"b", -2}}, {}},
+        {"EmptyFile", "", {}, {}},
+        {"LastLineWithoutNewline", "a=1\nb=5", {{"a", 1}, {"b", 5}}, {}},
+        {"TornAfterEquals", "a=1\nb=", {{"a", 1}}, {rejected(2, "missing value")}},
+        {"TornInsideKey", "a=1\nb", {{"a", 1}}, {rejected(2, "missing '='")}},
+        {"TornInsideValue", "a=1\nb=-", {{"a", 1}}, {rejected(2, "value not a number")}},
+        {"Garbage",
+         "a=1\n\x01\xff\xfe junk\n\x02k=3\n=4\nb=2\n",
+         {{"a", 1}, {"b", 2}},
+         {rejected(2, "missing '='"), rejected(3, "bad character in key"),
+          rejected(4, "empty key")}},
+        {"NulBytes",
+         "a=1\n\0\0\0\0\nb\0=2\nc=3\0\nd=4\n"s,
+         {{"a", 1}, {"d", 4}},
+         {rejected(2, "missing '='"), rejected(3, "bad character in key"),
+          rejected(4, "value not a number")}},
+        {"NotNumbers",
+         "a=1x\nb=+1\nc= 1\nd=1 \ne=0x10\nf=1=2\ng=1\r\nh=007\n",
+         {{"h", 7}},
+         {rejected(1, "value not a number"), rejected(2, "value not a number"),
+          rejected(3, "value not a number"), rejected(4, "value not a number"),
+          rejected(5, "value not a number"), rejected(6, "value not a number"),
+          rejected(7, "value not a number")}},
+        {"OutOfRange",
+         "a=2147483647\nb=2147483648\nc=-2147483648\nd=-2147483649\ne=99999999999999999999999\n",
+         {{"a", INT_MAX}, {"c", INT_MIN}},
+         {rejected(2, "value out of range"), rejected(4, "value out of range"),
+          rejected(5, "value out of range")}},
+        {"BlankLines", "\na=1\n\n", {{"a", 1}}, {rejected(1, "empty line"), rejected(3, "empty line")}},
+        {"DuplicatesKeepTheLast",
+         "a=1\nb=2\na=3\na=4\nb=x\n",
+         {{"a", 4}, {"b", 2}},
+         {rejected(1, "duplicate key, replaced by line 3"),
+          rejected(3, "duplicate key, replaced by line 4"), rejected(5, "value not a number")}},
+        {"LineAtLimit", keyAtLimit + widest + "\n", {{keyAtLimit, INT_MIN}}, {}},
+        {"LineOneOverLimit", "a=1\n" + keyAtLimit + "k" + widest + "\nb=2\n", {{"a", 1}, {"b", 2}},
+         {rejected(2, "line too long")}},
+        {"KeyTooLong", keyAtLimit + "k=1\n", {}, {rejected(1, "key too long")}},
+        {"MegabytesOnOneLine", "a=1\n" + std::string(8 << 20, 'x') + "\nb=2", {{"a", 1}, {"b", 2}},
+         {rejected(2, "line too long")}},
+        {"MegabytesOfNulWithoutNewline", "a=1\n" + std::string(8 << 20, '\0'), {{"a", 1}},
+         {rejected(2, "line too long")}},
+    };
+}
+
+// Keeps failure output short: some cases hold megabytes.
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedFileTest : public SettingsStoreTest,
+                        public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, KeepsWhatIsReadableAndSetsTheFileAside) {
+    const DamagedCase& c = GetParam();
+    writeBytes(file_, c.bytes);
+    SettingsStore store;
+    store.open(file_);
+
+    EXPECT_EQ(store.values(), c.loads);
+    std::vector<std::string> expectedLogs = c.rejected;
+    if (!c.rejected.empty()) {
+        expectedLogs.push_back("settings: damaged file kept as " + (dir_ / "settings.txt.damaged-1").string());
+    }
+    EXPECT_EQ(logs(), expectedLogs);
+
+    EXPECT_EQ(readBytes(file_), c.bytes) << "loading must not touch the file";
+    if (c.rejected.empty()) {
+        EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+    } else {
+        EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"settings.txt", "settings.txt.damaged-1"}));
+        EXPECT_TRUE(readBytes(dir_ / "settings.txt.damaged-1") == c.bytes) << "copy differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(damagedCases()),
+                         [](const auto& param) { return param.param.name; });
+
+TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
+    const std::string damaged = "coins=5\ncoins=\n";
+    writeBytes(file_, damaged);
+    writeBytes(dir_ / "settings.txt.damaged-1", "an earlier copy");
+
+    SettingsStore store;
+    store.open(file_);
+    store.open(file_);
+    EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-1"), "an earlier copy");
+    EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-2"), damaged);
+    EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-3"), damaged);
+
+    // The next flush replaces the damaged file; the copies stay and the reload is clean.
+    store.setIntegerForKey("gems", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file_), "coins=5\ngems=2\n");
+    EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-2"), damaged);
+    engine::trace().clear();
+    store.open(file_);
+    EXPECT_TRUE(logs().empty());
+    EXPECT_EQ(filesIn(dir_).size(), 4u);
+}
+
+TEST_F(SettingsStoreTest, FloodOfRejectedLinesIsCountedNotListed) {
+    writeBytes(file_, std::string(1500, '\n') + "a=1\n");
+    SettingsStore store;
+    store.open(file_);
+    EXPECT_EQ(store.values(), (Values{{"a", 1}}));
+    const auto lines = logs();
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_EQ(lines.front(), rejected(1, "empty line"));
+    EXPECT_EQ(lines[999], rejected(1000, "empty line"));
+    EXPECT_EQ(lines[1000], "settings: 500 more rejected lines not listed");
+    EXPECT_TRUE(startsWith(lines[1001], "settings: damaged file kept as "));
+}
+
+// --- files that cannot be read, flushes that cannot be written ------------------------
+
+struct UnreadableCase {
+    std::string name;
+    std::function<fs::path(const fs::path& dir)> make;  // returns the store path
+    std::string openLogHas;  // part of the one expected log line
+    bool flushSucceeds;
+};
+
+class UnreadableTest : public SettingsStoreTest,
+                       public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
+    const UnreadableCase& c = GetParam();
+    const fs::path file = c.make(dir_);
+    const auto before = filesIn(dir_);
+    SettingsStore store;
+    store.open(file);
+    EXPECT_TRUE(store.values().empty());
+    auto lines = logs();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], "settings: ")) << lines[0];
+    EXPECT_NE(lines[0].find(c.openLogHas), std::string::npos) << lines[0];
+    EXPECT_EQ(filesIn(dir_), before) << "nothing is set aside or created";
+
+    engine::trace().clear();
+    store.setIntegerForKey("coins", 3);
+    EXPECT_EQ(store.flush(), c.flushSucceeds);
+    lines = logs();
+    if (c.flushSucceeds) {
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(readBytes(file), "coins=3\n");
+    } else {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (")) << lines[0];
+        EXPECT_EQ(filesIn(dir_), before) << "no temp file is left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableTest,
+    ::testing::Values(
+        UnreadableCase{"FolderInPlaceOfFile",
+                       [](const fs::path& dir) {
+                           fs::create_directory(dir / "settings.txt");
+                           return dir / "settings.txt";
+                       },
+                       "is not a regular file", false},
+        UnreadableCase{"FileInPlaceOfFolder",
+                       [](const fs::path& dir) {
+                           writeBytes(dir / "save", "not a folder");
+                           return dir / "save" / "settings.txt";
+                       },
+                       "cannot read", false},
+        UnreadableCase{"FifoInPlaceOfFile",
+                       [](const fs::path& dir) {
+                           ::mkfifo((dir / "settings.txt").c_str(), 0644);
+                           return dir / "settings.txt";
+                       },
+                       "is not a regular file", true}),
+    [](const auto& param) { return param.param.name; });
+
+TEST_F(SettingsStoreTest, FileWithoutReadPermissionStartsEmpty) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file; FileInPlaceOfFolder covers open errors";
+    writeBytes(file_, "coins=5\n");
+    fs::permissions(file_, fs::perms::none);
+    SettingsStore store;
+    store.open(file_);
+    EXPECT_TRUE(store.values().empty());
+    const auto lines = logs();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], "settings: cannot read ")) << lines[0];
+}
+
+TEST_F(SettingsStoreTest, FlushWithoutOpenFails) {
+    SettingsStore store;
+    store.setIntegerForKey("coins", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(logs(), std::vector<std::string>{"settings: flush failed (no file opened)"});
+}
+
+// Each setup breaks the next flush; undo makes flushing possible again.
+struct BrokenFlushCase {
+    std::string name;
+    std::function<void(const fs::path& file)> breakIt;
+    std::function<void(const fs::path& file)> undo;
+};
+
+class BrokenFlushTest : public SettingsStoreTest,
+                        public ::testing::WithParamInterface<BrokenFlushCase> {};
+
+TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
+    const BrokenFlushCase& c = GetParam();
+    SettingsStore store;
+    store.open(file_);
+    store.setIntegerForKey("coins", 5);
+    ASSERT_TRUE(store.flush());
+    store.setIntegerForKey("coins", 6);
+    store.setIntegerForKey("gems", 100000);
+    store.setIntegerForKey("level.1.found", 12);
+
+    engine::trace().clear();
+    c.breakIt(file_);
+    const bool flushed = store.flush();
+    c.undo(file_);
+
+    EXPECT_FALSE(flushed);
+    const auto lines = logs();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (")) << lines[0];
+    EXPECT_EQ(readBytes(file_), "coins=5\n");
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file_), "coins=6\ngems=100000\nlevel.1.found=12\n");
+}
+
+rlimit g_savedFileLimit{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenFlushTest,
+    ::testing::Values(
+        BrokenFlushCase{"FolderInPlaceOfTempFile",
+                        [](const fs::path& file) { fs::create_directory(fs::path(file) += ".tmp"); },
+                        [](const fs::path& file) { fs::remove(fs::path(file) += ".tmp"); }},
+        // A real short write as root: the kernel stops the file at the size limit.
+        BrokenFlushCase{"WriteErrorPartWay",
+                        [](const fs::path&) {
+                            ::signal(SIGXFSZ, SIG_IGN);
+                            ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                            rlimit small = g_savedFileLimit;
+                            small.rlim_cur = 8;
+                            ::setrlimit(RLIMIT_FSIZE, &small);
+                        },
+                        [](const fs::path&) {
+                            ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                            ::signal(SIGXFSZ, SIG_DFL);
+                        }}),
+    [](const auto& param) { return param.param.name; });
+
+TEST_F(SettingsStoreTest, FlushIntoMissingFolderFails) {
+    SettingsStore store;
+    store.open(dir_ / "missing" / "settings.txt");
+    EXPECT_TRUE(logs().empty()) << "a missing file is not an error";
+    store.setIntegerForKey("coins", 1);
+    EXPECT_FALSE(store.flush());
+    const auto lines = logs();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (create ")) << lines[0];
+    EXPECT_TRUE(filesIn(dir_).empty());
+}
+
+// --- crash safety ---------------------------------------------------------------------
+
+constexpr int kCrashKeys = 12;
+
+std::string crashKey(int j) { return "level." + std::to_string(j) + ".found_objects"; }
+
+// Values change length with the iteration, so a torn write would show as a bad line.
+int crashValue(int iteration, int j) {
+    int v = iteration * (j * 997 + 1);
+    return j % 2 ? -v : v;
+}
+
+[[noreturn]] void runCrashChild(const fs::path& file, int reportFd) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    engine::trace().setKeepLines(false);
+    SettingsStore store;
+    store.open(file);
+    int i = store.getIntegerForKey("counter");
+    for (;;) {
+        ++i;
+        store.setIntegerForKey("counter", i);
+        for (int j = 0; j < kCrashKeys; ++j) store.setIntegerForKey(crashKey(j), crashValue(i, j));
+        if (!store.flush()) ::_exit(3);
+        char msg[48];
+        int len = std::snprintf(msg, sizeof msg, "iteration %d done\n", i);
+        if (::write(reportFd, msg, static_cast<std::size_t>(len)) != len) ::_exit(4);
+    }
+}
+
+// Reads whole report lines; returns false at end of stream.
+class Reports {
+public:
+    explicit Reports(int fd) : fd_(fd) {}
+    bool next(int& iteration) {
+        for (;;) {
+            auto nl = buf_.find('\n');
+            if (nl != std::string::npos) {
+                int value = 0;
+                bool ok = std::sscanf(buf_.c_str(), "iteration %d done", &value) == 1;
+                buf_.erase(0, nl + 1);
+                if (!ok) ADD_FAILURE() << "bad report";
+                iteration = value;
+                return true;
+            }
+            char chunk[256];
+            ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            buf_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_;
+    std::string buf_;
+};
+
+TEST_F(SettingsStoreTest, KilledMidFlushLeavesTheLastFlushWhole) {
+    constexpr unsigned kSeed = 20240611;
+    constexpr int kKills = 300;
+    std::mt19937 rng(kSeed);
+    std::uniform_int_distribution<int> reportsBeforeKill(0, 3);
+    std::uniform_int_distribution<long> spin(0, 3'000'000);
+    SCOPED_TRACE("seed " + std::to_string(kSeed));
+
+    int onDisk = 0;  // counter the last check found on disk
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            runCrashChild(file_, fds[1]);
+        }
+        ::close(fds[1]);
+
+        Reports reports(fds[0]);
+        int lastDone = onDisk;
+        const int wanted = reportsBeforeKill(rng);
+        for (int got = 0; got < wanted && reports.next(lastDone); ++got) {
+        }
+        volatile long sink = 0;
+        for (long n = spin(rng); n > 0; --n) sink = n;
+        (void)sink;
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child stopped by itself, exit code " << WEXITSTATUS(status);
+        // Reports already in the pipe are flushes that returned before the kill.
+        for (int done = 0; reports.next(done);) lastDone = done;
+        ::close(fds[0]);
+
+        engine::trace().clear();
+        SettingsStore store;
+        store.open(file_);
+        ASSERT_EQ(logs(), std::vector<std::string>{}) << "load after a kill must be clean";
+        const int counter = store.getIntegerForKey("counter");
+        // The last returned flush is there; at most the one in flight went further.
+        ASSERT_GE(counter, lastDone);
+        ASSERT_LE(counter, lastDone + 1);
+        Values expected;
+        if (counter > 0) {
+            expected["counter"] = counter;
+            for (int j = 0; j < kCrashKeys; ++j) expected[crashKey(j)] = crashValue(counter, j);
+        }
+        ASSERT_EQ(store.values(), expected) << "values from different flushes";
+        onDisk = counter;
+    }
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+}
+
+}  // namespace
