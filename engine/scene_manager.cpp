@@ -39,9 +39,10 @@ Size SceneManager::getWinSize() const { return view_ ? view_->getDesignResolutio
 Vec2 SceneManager::convertToDesign(Vec2 px) const {
     // Exact fit: each axis stretched by its own factor; window origin is top left.
     const Size design = getWinSize();
-    const float fx = frameSize_.width > 0 ? design.width / frameSize_.width : 1.0f;
-    const float fy = frameSize_.height > 0 ? design.height / frameSize_.height : 1.0f;
-    return {px.x * fx, (frameSize_.height - px.y) * fy};
+    const double fw = frameSize_.width > 0 ? frameSize_.width : design.width;
+    const double fh = frameSize_.height > 0 ? frameSize_.height : design.height;
+    return {static_cast<float>(double(px.x) * design.width / fw),
+            static_cast<float>((fh - double(px.y)) * design.height / fh)};
 }
 
 void SceneManager::runWithScene(Scene* scene) {

@@ -71,6 +71,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::trace().clear();
+        engine::trace().setKeepLines(true);
         std::string pattern = ::testing::TempDir() + "settings-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
@@ -273,7 +274,7 @@ TEST_P(DamagedFileTest, KeepsWhatIsReadableAndSetsTheFileAside) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(damagedCases()),
+INSTANTIATE_TEST_SUITE_P(Store, DamagedFileTest, ::testing::ValuesIn(damagedCases()),
                          [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
@@ -352,7 +353,7 @@ TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnreadableTest,
+    Store, UnreadableTest,
     ::testing::Values(
         UnreadableCase{"FolderInPlaceOfFile",
                        [](const fs::path& dir) {
@@ -432,7 +433,7 @@ TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
 rlimit g_savedFileLimit{};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenFlushTest,
+    Store, BrokenFlushTest,
     ::testing::Values(
         BrokenFlushCase{"FolderInPlaceOfTempFile",
                         [](const fs::path& file) { fs::create_directory(fs::path(file) += ".tmp"); },
