@@ -218,19 +218,18 @@ void keepAside(int fd, const std::filesystem::path& file) {
         return;
     }
     std::vector<char> buf(kReadChunk);
-    bool ok = true;
+    int err = 0;
     for (;;) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
         if (n < 0 || !writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
-            ok = false;
+            err = errno;
             break;
         }
     }
-    ok = ok && ::fsync(out) == 0;
-    int err = errno;
-    ok = (::close(out) == 0) && ok;
-    if (!ok) {
+    if (err == 0 && ::fsync(out) != 0) err = errno;
+    if (::close(out) != 0 && err == 0) err = errno;
+    if (err != 0) {
         ::unlink(copy.c_str());
         log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(err));
         return;
@@ -258,8 +257,7 @@ void SettingsStore::open(const std::filesystem::path& file) {
     int fd = openRetrying(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT) {
-            log("settings: cannot read %s (%s), starting empty", path_.c_str(),
-                std::strerror(errno));
+            log("settings: cannot read %s (%s), starting empty", path_.c_str(), std::strerror(errno));
         }
         return;
     }
@@ -282,8 +280,7 @@ void SettingsStore::open(const std::filesystem::path& file) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
         if (n < 0) {
-            log("settings: read error in %s (%s), keeping what was read", path_.c_str(),
-                std::strerror(errno));
+            log("settings: read error in %s (%s), keeping what was read", path_.c_str(), std::strerror(errno));
             readFailed = true;
             pending = false;  // a line cut by the error is not the file's content
             break;
@@ -323,8 +320,7 @@ void SettingsStore::open(const std::filesystem::path& file) {
         log("settings: line %zu rejected (%s)", r.line, describe(r).c_str());
     }
     if (loader.rejectedCount() > kMaxLoggedRejects) {
-        log("settings: %zu more rejected lines not listed",
-            loader.rejectedCount() - kMaxLoggedRejects);
+        log("settings: %zu more rejected lines not listed", loader.rejectedCount() - kMaxLoggedRejects);
     }
     if (loader.rejectedCount() > 0 || readFailed) keepAside(fd, path_);
     ::close(fd);

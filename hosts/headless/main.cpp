@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "engine/trace.h"
 #include "hosts/headless/runner.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         }
     }
     std::ios::sync_with_stdio(false);
+    // The trace streams to standard output; keeping it in memory too would only grow.
+    engine::trace().setKeepLines(false);
     headless::Runner runner(options, std::cout);
     if (!runner.booted()) {
         std::cerr << "dravolincase-headless: no screen class " << options.start << '\n';

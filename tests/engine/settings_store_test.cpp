@@ -1,14 +1,13 @@
 #include "engine/settings_store.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,9 +62,7 @@ std::vector<std::string> filesIn(const fs::path& dir) {
     return names;
 }
 
-bool startsWith(const std::string& s, std::string_view prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
+bool startsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -103,9 +100,8 @@ TEST_F(SettingsStoreTest, FlushWritesSortedLinesThatLoadBack) {
               "level.2.found=7\n"
               "sound=0\n");
     EXPECT_EQ(traced("store"),
-              (std::vector<std::string>{"set sound 1", "set level.2.found 7",
-                                        "set Music -2147483648", "set gems 2147483647",
-                                        "set caf\xc3\xa9 -42", "set sound 0", "flush"}));
+              (std::vector<std::string>{"set sound 1", "set level.2.found 7", "set Music -2147483648",
+                                        "set gems 2147483647", "set caf\xc3\xa9 -42", "set sound 0", "flush"}));
 
     SettingsStore again;
     again.open(file_);
@@ -210,38 +206,40 @@ std::vector<DamagedCase> damagedCases() {
         {"Garbage",
          "a=1\n\x01\xff\xfe junk\n\x02k=3\n=4\nb=2\n",
          {{"a", 1}, {"b", 2}},
-         {rejected(2, "missing '='"), rejected(3, "bad character in key"),
-          rejected(4, "empty key")}},
+         {rejected(2, "missing '='"), rejected(3, "bad character in key"), rejected(4, "empty key")}},
         {"NulBytes",
          "a=1\n\0\0\0\0\nb\0=2\nc=3\0\nd=4\n"s,
          {{"a", 1}, {"d", 4}},
-         {rejected(2, "missing '='"), rejected(3, "bad character in key"),
-          rejected(4, "value not a number")}},
+         {rejected(2, "missing '='"), rejected(3, "bad character in key"), rejected(4, "value not a number")}},
         {"NotNumbers",
          "a=1x\nb=+1\nc= 1\nd=1 \ne=0x10\nf=1=2\ng=1\r\nh=007\n",
          {{"h", 7}},
-         {rejected(1, "value not a number"), rejected(2, "value not a number"),
-          rejected(3, "value not a number"), rejected(4, "value not a number"),
-          rejected(5, "value not a number"), rejected(6, "value not a number"),
+         {rejected(1, "value not a number"), rejected(2, "value not a number"), rejected(3, "value not a number"),
+          rejected(4, "value not a number"), rejected(5, "value not a number"), rejected(6, "value not a number"),
           rejected(7, "value not a number")}},
         {"OutOfRange",
          "a=2147483647\nb=2147483648\nc=-2147483648\nd=-2147483649\ne=99999999999999999999999\n",
          {{"a", INT_MAX}, {"c", INT_MIN}},
-         {rejected(2, "value out of range"), rejected(4, "value out of range"),
-          rejected(5, "value out of range")}},
+         {rejected(2, "value out of range"), rejected(4, "value out of range"), rejected(5, "value out of range")}},
         {"BlankLines", "\na=1\n\n", {{"a", 1}}, {rejected(1, "empty line"), rejected(3, "empty line")}},
         {"DuplicatesKeepTheLast",
          "a=1\nb=2\na=3\na=4\nb=x\n",
          {{"a", 4}, {"b", 2}},
-         {rejected(1, "duplicate key, replaced by line 3"),
-          rejected(3, "duplicate key, replaced by line 4"), rejected(5, "value not a number")}},
+         {rejected(1, "duplicate key, replaced by line 3"), rejected(3, "duplicate key, replaced by line 4"),
+          rejected(5, "value not a number")}},
         {"LineAtLimit", keyAtLimit + widest + "\n", {{keyAtLimit, INT_MIN}}, {}},
-        {"LineOneOverLimit", "a=1\n" + keyAtLimit + "k" + widest + "\nb=2\n", {{"a", 1}, {"b", 2}},
+        {"LineOneOverLimit",
+         "a=1\n" + keyAtLimit + "k" + widest + "\nb=2\n",
+         {{"a", 1}, {"b", 2}},
          {rejected(2, "line too long")}},
         {"KeyTooLong", keyAtLimit + "k=1\n", {}, {rejected(1, "key too long")}},
-        {"MegabytesOnOneLine", "a=1\n" + std::string(8 << 20, 'x') + "\nb=2", {{"a", 1}, {"b", 2}},
+        {"MegabytesOnOneLine",
+         "a=1\n" + std::string(8 << 20, 'x') + "\nb=2",
+         {{"a", 1}, {"b", 2}},
          {rejected(2, "line too long")}},
-        {"MegabytesOfNulWithoutNewline", "a=1\n" + std::string(8 << 20, '\0'), {{"a", 1}},
+        {"MegabytesOfNulWithoutNewline",
+         "a=1\n" + std::string(8 << 20, '\0'),
+         {{"a", 1}},
          {rejected(2, "line too long")}},
     };
 }
@@ -249,8 +247,7 @@ std::vector<DamagedCase> damagedCases() {
 // Keeps failure output short: some cases hold megabytes.
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
-class DamagedFileTest : public SettingsStoreTest,
-                        public ::testing::WithParamInterface<DamagedCase> {};
+class DamagedFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedFileTest, KeepsWhatIsReadableAndSetsTheFileAside) {
     const DamagedCase& c = GetParam();
@@ -318,12 +315,11 @@ TEST_F(SettingsStoreTest, FloodOfRejectedLinesIsCountedNotListed) {
 struct UnreadableCase {
     std::string name;
     std::function<fs::path(const fs::path& dir)> make;  // returns the store path
-    std::string openLogHas;  // part of the one expected log line
+    std::string openLogHas;                             // text the one expected log line contains
     bool flushSucceeds;
 };
 
-class UnreadableTest : public SettingsStoreTest,
-                       public ::testing::WithParamInterface<UnreadableCase> {};
+class UnreadableTest : public SettingsStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
     const UnreadableCase& c = GetParam();
@@ -352,28 +348,26 @@ TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, UnreadableTest,
-    ::testing::Values(
-        UnreadableCase{"FolderInPlaceOfFile",
-                       [](const fs::path& dir) {
-                           fs::create_directory(dir / "settings.txt");
-                           return dir / "settings.txt";
-                       },
-                       "is not a regular file", false},
-        UnreadableCase{"FileInPlaceOfFolder",
-                       [](const fs::path& dir) {
-                           writeBytes(dir / "save", "not a folder");
-                           return dir / "save" / "settings.txt";
-                       },
-                       "cannot read", false},
-        UnreadableCase{"FifoInPlaceOfFile",
-                       [](const fs::path& dir) {
-                           ::mkfifo((dir / "settings.txt").c_str(), 0644);
-                           return dir / "settings.txt";
-                       },
-                       "is not a regular file", true}),
-    [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Store, UnreadableTest,
+                         ::testing::Values(UnreadableCase{"FolderInPlaceOfFile",
+                                                          [](const fs::path& dir) {
+                                                              fs::create_directory(dir / "settings.txt");
+                                                              return dir / "settings.txt";
+                                                          },
+                                                          "is not a regular file", false},
+                                           UnreadableCase{"FileInPlaceOfFolder",
+                                                          [](const fs::path& dir) {
+                                                              writeBytes(dir / "save", "not a folder");
+                                                              return dir / "save" / "settings.txt";
+                                                          },
+                                                          "cannot read", false},
+                                           UnreadableCase{"FifoInPlaceOfFile",
+                                                          [](const fs::path& dir) {
+                                                              ::mkfifo((dir / "settings.txt").c_str(), 0644);
+                                                              return dir / "settings.txt";
+                                                          },
+                                                          "is not a regular file", true}),
+                         [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FileWithoutReadPermissionStartsEmpty) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads any file; FileInPlaceOfFolder covers open errors";
@@ -401,8 +395,7 @@ struct BrokenFlushCase {
     std::function<void(const fs::path& file)> undo;
 };
 
-class BrokenFlushTest : public SettingsStoreTest,
-                        public ::testing::WithParamInterface<BrokenFlushCase> {};
+class BrokenFlushTest : public SettingsStoreTest, public ::testing::WithParamInterface<BrokenFlushCase> {};
 
 TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
     const BrokenFlushCase& c = GetParam();
@@ -434,23 +427,22 @@ rlimit g_savedFileLimit{};
 
 INSTANTIATE_TEST_SUITE_P(
     Store, BrokenFlushTest,
-    ::testing::Values(
-        BrokenFlushCase{"FolderInPlaceOfTempFile",
-                        [](const fs::path& file) { fs::create_directory(fs::path(file) += ".tmp"); },
-                        [](const fs::path& file) { fs::remove(fs::path(file) += ".tmp"); }},
-        // A real short write as root: the kernel stops the file at the size limit.
-        BrokenFlushCase{"WriteErrorPartWay",
-                        [](const fs::path&) {
-                            ::signal(SIGXFSZ, SIG_IGN);
-                            ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                            rlimit small = g_savedFileLimit;
-                            small.rlim_cur = 8;
-                            ::setrlimit(RLIMIT_FSIZE, &small);
-                        },
-                        [](const fs::path&) {
-                            ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                            ::signal(SIGXFSZ, SIG_DFL);
-                        }}),
+    ::testing::Values(BrokenFlushCase{"FolderInPlaceOfTempFile",
+                                      [](const fs::path& file) { fs::create_directory(fs::path(file) += ".tmp"); },
+                                      [](const fs::path& file) { fs::remove(fs::path(file) += ".tmp"); }},
+                      // A real short write as root: the kernel stops the file at the size limit.
+                      BrokenFlushCase{"WriteErrorMidFile",
+                                      [](const fs::path&) {
+                                          ::signal(SIGXFSZ, SIG_IGN);
+                                          ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                                          rlimit small = g_savedFileLimit;
+                                          small.rlim_cur = 8;
+                                          ::setrlimit(RLIMIT_FSIZE, &small);
+                                      },
+                                      [](const fs::path&) {
+                                          ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                                          ::signal(SIGXFSZ, SIG_DFL);
+                                      }}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FlushIntoMissingFolderFails) {
