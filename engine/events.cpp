@@ -105,47 +105,32 @@ void EventDispatcher::touchMoved(Vec2 design, Vec2 window) {
     compact();
 }
 
-void EventDispatcher::touchEnded(Vec2 design, Vec2 window) {
+void EventDispatcher::touchEnded(Vec2 design, Vec2 window) { finishTouch(design, window, false); }
+void EventDispatcher::touchCancelled(Vec2 design, Vec2 window) { finishTouch(design, window, true); }
+
+void EventDispatcher::finishTouch(Vec2 design, Vec2 window, bool cancelled) {
     Touch touch(design, window);
     ++dispatching_;
     for (TouchListener* l : byPriority())
         if (l->claimed_ && !l->removed_) {
             l->claimed_ = false;
-            if (l->onTouchEnded) l->onTouchEnded(&touch);
+            auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+            if (handler) handler(&touch);
         }
     --dispatching_;
     compact();
 }
 
-void EventDispatcher::touchCancelled(Vec2 design, Vec2 window) {
-    Touch touch(design, window);
-    ++dispatching_;
-    for (TouchListener* l : byPriority())
-        if (l->claimed_ && !l->removed_) {
-            l->claimed_ = false;
-            if (l->onTouchCancelled) l->onTouchCancelled(&touch);
-        }
-    --dispatching_;
-    compact();
-}
+void EventDispatcher::keyReleased(int keyCode) { dispatchKey(keyCode, &KeyboardListener::onKeyReleased); }
+void EventDispatcher::keyPressed(int keyCode) { dispatchKey(keyCode, &KeyboardListener::onKeyPressed); }
 
-void EventDispatcher::keyReleased(int keyCode) {
+void EventDispatcher::dispatchKey(int keyCode, std::function<void(int)> KeyboardListener::*handler) {
     ++dispatching_;
+    // Listeners added by a handler hear the next key, not this one.
     const size_t count = keys_.size();
     for (size_t i = 0; i < count; ++i) {
         KeyboardListener* l = keys_[i];
-        if (!l->removed_ && l->node_ && l->node_->isRunning() && l->onKeyReleased) l->onKeyReleased(keyCode);
-    }
-    --dispatching_;
-    compact();
-}
-
-void EventDispatcher::keyPressed(int keyCode) {
-    ++dispatching_;
-    const size_t count = keys_.size();
-    for (size_t i = 0; i < count; ++i) {
-        KeyboardListener* l = keys_[i];
-        if (!l->removed_ && l->node_ && l->node_->isRunning() && l->onKeyPressed) l->onKeyPressed(keyCode);
+        if (!l->removed_ && l->node_ && l->node_->isRunning() && l->*handler) (l->*handler)(keyCode);
     }
     --dispatching_;
     compact();

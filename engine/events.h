@@ -74,6 +74,8 @@ public:
 
 private:
     std::vector<TouchListener*> byPriority() const;
+    void finishTouch(Vec2 design, Vec2 window, bool cancelled);
+    void dispatchKey(int keyCode, std::function<void(int)> KeyboardListener::*handler);
     void compact();
 
     std::vector<TouchListener*> touch_;
