@@ -29,10 +29,13 @@ Scene* probe_scene(int* entered, int* destroyed) {
     return scene;
 }
 
-class SceneManagerTest : public EngineTest {};
+class SceneManagerTest : public EngineTest {
+protected:
+    // Members, not locals: the probes outlive the test body until the fixture resets.
+    int entered_a = 0, gone_a = 0, entered_b = 0, gone_b = 0;
+};
 
 TEST_F(SceneManagerTest, LastReplacementOfOneEventWinsAtTheNextFrame) {
-    int entered_a = 0, gone_a = 0, entered_b = 0, gone_b = 0;
     Scene* a = probe_scene(&entered_a, &gone_a);
     Scene* b = probe_scene(&entered_b, &gone_b);
     auto& m = SceneManager::instance();
@@ -51,8 +54,7 @@ TEST_F(SceneManagerTest, OldSceneRunsItsTimersInTheFrameOfTheReplacement) {
     auto& m = SceneManager::instance();
     int ticks = 0;
     layer->schedule("tick", [&](float) { ++ticks; });
-    int e = 0, d = 0;
-    m.replaceScene(probe_scene(&e, &d));
+    m.replaceScene(probe_scene(&entered_a, &gone_a));
     frames(1);
     EXPECT_EQ(ticks, 1);
     frames(5);
