@@ -370,15 +370,23 @@ INSTANTIATE_TEST_SUITE_P(Store, UnreadableTest,
                          [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FileWithoutReadPermissionStartsEmpty) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file; FileInPlaceOfFolder covers open errors";
     writeBytes(file_, "coins=5\n");
     fs::permissions(file_, fs::perms::none);
-    SettingsStore store;
-    store.open(file_);
-    EXPECT_TRUE(store.values().empty());
-    const auto lines = logs();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(startsWith(lines[0], "settings: cannot read ")) << lines[0];
+    // Root reads any file, so the load runs in a child that gives up root first.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        SettingsStore store;
+        store.open(file_);
+        const auto lines = logs();
+        const bool ok = store.values().empty() && lines.size() == 1 && startsWith(lines[0], "settings: cannot read ");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop root; 1: wrong load result";
 }
 
 TEST_F(SettingsStoreTest, FlushWithoutOpenFails) {
