@@ -1,5 +1,7 @@
 #include "engine/java_bridge.h"
 
+#include <atomic>
+
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -10,26 +12,44 @@
 namespace engine {
 
 namespace {
-void* g_vm = nullptr;
+// Set once by JNI_OnLoad, read by whichever thread calls the host.
+std::atomic<void*> g_vm = nullptr;
 
 #ifdef DRAVOLIN_HAVE_JNI
+// A native thread that exits still attached leaks its Java thread (and aborts on Android):
+// detach, at thread exit, the threads the bridge itself attached.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+
 JNIEnv* currentEnv() {
-    auto* vm = static_cast<JavaVM*>(g_vm);
+    auto* vm = static_cast<JavaVM*>(g_vm.load());
     JNIEnv* env = nullptr;
     const jint state = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (state == JNI_EDETACHED) {
         if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+        thread_local AttachedThread attached;
+        attached.vm = vm;
     } else if (state != JNI_OK) {
         return nullptr;
     }
     return env;
 }
 
-// A pending exception would make every later JNI call undefined; log it and drop it.
-bool clearException(JNIEnv* env, const std::string& what) {
+// A pending exception would make every later JNI call undefined, so it is always dropped.
+// A failed lookup is a missing host method, skipped silently; a throwing one is logged.
+bool clearException(JNIEnv* env) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
-    log("java bridge: %s raised an exception; cleared", what.c_str());
+    return true;
+}
+
+bool clearThrown(JNIEnv* env, const std::string& method) {
+    if (!clearException(env)) return false;
+    log("java bridge: %s raised an exception; cleared", method.c_str());
     return true;
 }
 #endif
@@ -54,21 +74,21 @@ InProcessHost& JavaBridge::inProcessHost() {
     return host;
 }
 
-void JavaBridge::setJavaVM(void* vm) { g_vm = vm; }
-void* JavaBridge::getJavaVM() { return g_vm; }
+void JavaBridge::setJavaVM(void* vm) { g_vm.store(vm); }
+void* JavaBridge::getJavaVM() { return g_vm.load(); }
 
 bool JavaBridge::getStaticMethodInfo(JavaMethodInfo& info, const char* className, const char* method,
                                      const char* signature) {
     info = JavaMethodInfo{};
     info.name = method;
 #ifdef DRAVOLIN_HAVE_JNI
-    if (g_vm) {
+    if (g_vm.load()) {
         JNIEnv* env = currentEnv();
         if (!env) return false;
         jclass cls = env->FindClass(className);
-        if (clearException(env, std::string("FindClass ") + className) || !cls) return false;
+        if (clearException(env) || !cls) return false;
         jmethodID id = env->GetStaticMethodID(cls, method, signature);
-        if (clearException(env, std::string("GetStaticMethodID ") + method) || !id) {
+        if (clearException(env) || !id) {
             env->DeleteLocalRef(cls);
             return false;
         }
@@ -89,7 +109,7 @@ void JavaBridge::callStaticVoidMethod(JavaMethodInfo& info) {
     if (info.env) {
         auto* env = static_cast<JNIEnv*>(info.env);
         env->CallStaticVoidMethod(static_cast<jclass>(info.classRef), reinterpret_cast<jmethodID>(info.methodId));
-        clearException(env, info.name);
+        clearThrown(env, info.name);
     }
 #endif
 }
@@ -101,7 +121,7 @@ float JavaBridge::callStaticFloatMethod(JavaMethodInfo& info) {
         auto* env = static_cast<JNIEnv*>(info.env);
         const jfloat value = env->CallStaticFloatMethod(static_cast<jclass>(info.classRef),
                                                         reinterpret_cast<jmethodID>(info.methodId));
-        if (clearException(env, info.name)) return 0.0f;
+        if (clearThrown(env, info.name)) return 0.0f;
         return value;
     }
 #endif

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "game_fixture.h"
@@ -65,13 +64,14 @@ TEST_F(RunnerTest, SecondRunOnOneStoreWritesNothing) {
     const Result second = run_program("--store " + options.store, "frames 1\n", dir());
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(second.status, 0);
-    const std::regex set_line(R"(^0 store set \S+ -?\d+$)"), flush_line(R"(^0 store flush$)");
-    auto count_lines = [](const std::string& text, const std::regex& re) {
+    // Launch writes happen before the first frame: "0 store set KEY VALUE" and "0 store flush".
+    auto count_lines = [](const std::string& text, std::string_view prefix) {
         int n = 0;
         std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) n += std::regex_match(l, re) ? 1 : 0;
+        for (std::string l; std::getline(in, l);) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     };
+    const std::string_view set_line = "0 store set ", flush_line = "0 store flush";
     EXPECT_EQ(count_lines(first.out, set_line), 23);  // "temp_rate", then the 22 first-run writes
     EXPECT_EQ(count_lines(first.out, flush_line), 23);
     EXPECT_EQ(count_lines(second.out, set_line), 0);

@@ -1,0 +1,72 @@
+// The engine's own native methods (com.dravolin.engine.EngineNative): what the host's
+// renderer and activity call to drive the game. All of them run on the engine's thread;
+// the activity hands its touches, keys and lifecycle events over to that thread.
+#include <string>
+
+#include "engine/platform.h"
+#include "engine/settings_store.h"
+#include "engine/trace.h"
+
+#ifdef DRAVOLIN_HAVE_JNI
+#include <jni.h>
+
+#define DRAVOLIN_ENGINE_NATIVE(method) Java_com_dravolin_engine_EngineNative_##method
+
+namespace {
+
+// Texts cross as UTF-8 bytes: JNI's own string functions speak modified UTF-8, which
+// differs for characters outside the basic plane.
+std::string to_string(JNIEnv* env, jbyteArray bytes) {
+    const jsize size = env->GetArrayLength(bytes);
+    std::string text(static_cast<size_t>(size), '\0');
+    env->GetByteArrayRegion(bytes, 0, size, reinterpret_cast<jbyte*>(text.data()));
+    return text;
+}
+
+jbyteArray to_bytes(JNIEnv* env, const std::string& text) {
+    const auto size = static_cast<jsize>(text.size());
+    jbyteArray bytes = env->NewByteArray(size);
+    if (bytes) env->SetByteArrayRegion(bytes, 0, size, reinterpret_cast<const jbyte*>(text.data()));
+    return bytes;  // null with OutOfMemoryError pending, which the caller then sees
+}
+
+}  // namespace
+
+extern "C" {
+
+// The settings file, before the surface exists (the activity passes a file in its files folder).
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(openStore)(JNIEnv* env, jclass, jbyteArray path) {
+    engine::SettingsStore::shared().open(to_string(env, path));
+}
+
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(surfaceCreated)(JNIEnv*, jclass, jint width, jint height) {
+    engine::Platform::surfaceCreated(width, height);
+}
+
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(frame)(JNIEnv*, jclass) { engine::Platform::frame(); }
+
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(touch)(JNIEnv*, jclass, jint phase, jfloat x, jfloat y) {
+    if (phase < int(engine::TouchPhase::Began) || phase > int(engine::TouchPhase::Cancelled)) return;
+    engine::Platform::touch(static_cast<engine::TouchPhase>(phase), x, y);
+}
+
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(keyReleased)(JNIEnv*, jclass, jint code) {
+    engine::Platform::keyReleased(code);
+}
+
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(pause)(JNIEnv*, jclass) { engine::Platform::pause(); }
+
+JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(resume)(JNIEnv*, jclass) { engine::Platform::resume(); }
+
+// The trace so far, one event a line; read on the engine's thread, which records it.
+JNIEXPORT jbyteArray JNICALL DRAVOLIN_ENGINE_NATIVE(traceBytes)(JNIEnv* env, jclass) {
+    std::string text;
+    for (const std::string& line : engine::trace().lines()) {
+        text += line;
+        text += '\n';
+    }
+    return to_bytes(env, text);
+}
+
+}  // extern "C"
+#endif

@@ -1,0 +1,89 @@
+#pragma once
+// What one level gives the shared play-area scene: its pictures, places, box moves, puzzle,
+// progress key and target screens, plus the few switches by which single levels depart.
+#include <array>
+
+namespace play {
+
+// A design position. Kept in double until the window factors are applied, then rounded to float.
+struct place {
+    double x = 0;
+    double y = 0;
+};
+
+enum class variant { large, small };
+inline constexpr variant large = variant::large;
+inline constexpr variant small = variant::small;
+
+// Case and level digits: they name the class, its pictures and its case's level selection.
+struct level_number {
+    int case_no = 0;
+    int level_no = 0;
+};
+
+// One choice box: its picture, where it is created, where it slides when the closed box opens,
+// where it is set when it is chosen (or that it stays where it is) and where the other box is set then.
+struct choice_box {
+    const char* file = nullptr;
+    place start;
+    place slide;
+    place chosen;
+    bool stays = false;
+    place other;
+};
+
+// The progress write of a solved level: key, value and the run-time mirror set to 2 with it.
+struct progress_key {
+    const char* key = nullptr;
+    int value = 0;
+    int* mirror = nullptr;
+};
+
+inline constexpr int kMaxPieces = 5;
+using object_places = std::array<place, 10>;
+using piece_places = std::array<place, kMaxPieces>;
+
+// The places every large level and every small level share, object k at element k - 1.
+extern const object_places kLargeObjPlaces;
+extern const object_places kSmallObjPlaces;
+// Where a choice lays out the pieces in every large level, piece k at element k - 1.
+extern const piece_places kPieceStarts;
+
+// back_key_scene value of a level whose back key only logs.
+inline constexpr const char* kNoScene = "";
+
+struct level_content {
+    level_number level;
+    variant playarea_variant = small;
+    const object_places* obj_places = nullptr;  // none: the variant's shared set
+    float icon_scale = 1.0f;
+    float hint_box_scale = 1.0f;
+    choice_box fail_box;
+    choice_box solve_box;
+    // Large variant: piece k and slot k show piece_files[k - 1]; the count of files is piece_count.
+    std::array<const char*, kMaxPieces> piece_files{};
+    piece_places slot_places{};
+    const piece_places* piece_starts = &kPieceStarts;
+    const char* backdrop_file = nullptr;
+    int done_mark_piece = 0;
+    const char* closed_box_file = nullptr;
+    const char* level_btn_scene = nullptr;  // none: the case's level selection
+    const char* back_key_scene = nullptr;   // none: the case's level selection; kNoScene: the key only logs
+    progress_key solve_key;
+    bool panel_switch_ad = false;
+
+    // Departures of single levels.
+    bool logs_jnimethod = false;             // timer_start also logs "vekmar_jnimethod_1" when it resumes
+    bool idle_keyboard_listener = false;     // a second keyboard listener that does nothing
+    bool score_failure_every_frame = false;  // the score failure runs again on every frame
+    bool hint_pulses_page_one_too = false;   // on page 2 a hint also pulses the first of objects 1 to 5 not at 1
+    int hint_count_start = 0;                // hint_count at set-up; 0: the level keeps no hint_count
+
+    int piece_count() const {
+        int n = 0;
+        while (n < kMaxPieces && piece_files[n]) ++n;
+        return n;
+    }
+};
+
+}  // namespace play
