@@ -17,6 +17,14 @@ engine::Vec2 ScreenLayer::at(double x, double y) const {
     return {static_cast<float>(x * scale_x), static_cast<float>(y * scale_y)};
 }
 
+engine::Sprite* ScreenLayer::add_sprite(std::string_view picture, engine::Vec2 position, float factor, int z) {
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    sprite->setPosition(position);
+    sprite->setScale(scale_x * factor, scale_y * factor);
+    addChild(sprite, z);
+    return sprite;
+}
+
 void ScreenLayer::start_view_scale(float delay, float duration) {
     view_scale_duration_ = duration;
     scheduleOnce(&ScreenLayer::delay_5_second, "delay_5_second", delay);

@@ -2,6 +2,7 @@
 // What every screen layer shares: the window fields, the create pattern, the touch
 // listener and the view-scale steps that scale the layer about its top edge.
 #include <new>
+#include <string_view>
 
 #include "engine/events.h"
 #include "engine/node.h"
@@ -31,6 +32,8 @@ protected:
     void add_idle_keyboard_listener();
     // Design-scaled point: (x * scale_x, y * scale_y).
     engine::Vec2 at(double x, double y) const;
+    // A sprite at `position`, scaled (scale_x, scale_y) times `factor`, added at z-order `z`.
+    engine::Sprite* add_sprite(std::string_view picture, engine::Vec2 position, float factor = 1, int z = 0);
 
     engine::Size win_size;
     float scale_x = 0;
@@ -40,10 +43,12 @@ private:
     float view_scale_duration_ = 0;
 };
 
-// create and createScene for a screen class T (T::kClassName names it in traces).
-template <class T>
-class Screen : public ScreenLayer {
+// create and createScene for a screen class T (T::kClassName names it in traces), built on
+// ScreenLayer or on a shared screen base derived from it.
+template <class T, class Base = ScreenLayer>
+class Screen : public Base {
 public:
+    using Base::Base;
     static T* create() {
         T* layer = new (std::nothrow) T();
         if (!layer) return nullptr;

@@ -1,17 +1,14 @@
-// Engine costs: a frame of the loading screen, a frame of a 500-node scene with actions
-// and timers, the runner's speed over the first minute, and one store flush beside a
-// bare write-and-fsync of the same bytes.
+// Engine costs: a frame of a 500-node scene with actions and timers, and one store flush
+// beside a bare write-and-fsync of the same bytes. The screens' frames and the runner's
+// speed are in screens_bench and play_bench.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/engine.h"
-#include "hosts/headless/runner.h"
 
 namespace {
 
@@ -22,41 +19,6 @@ fs::path bench_dir() {
     fs::create_directories(dir);
     return dir;
 }
-
-// The trace is kept off so the figures measure the engine, not string storage.
-struct QuietRunner {
-    std::ostringstream sink;
-    headless::Runner runner;
-    explicit QuietRunner(const headless::Options& o) : runner(o, sink) {
-        engine::trace().setSink(nullptr);
-        engine::trace().setKeepLines(false);
-    }
-    ~QuietRunner() { engine::trace().setKeepLines(true); }
-};
-
-void BM_LoadingScreenFrame(benchmark::State& state) {
-    headless::Options options;
-    options.store = (bench_dir() / "loading.txt").string();
-    QuietRunner game(options);
-    game.runner.frames(1);
-    long frames = 0;
-    for (auto _ : state) {
-        // Stay on the loading screen: rewind before its 10 s replacement.
-        if (++frames == 590) {
-            state.PauseTiming();
-            engine::SceneManager::instance().replaceScene(engine::Scene::create());
-            game.runner.frames(1);
-            std::string error;
-            game.runner.execute("goto Loading_Screen", error);
-            game.runner.frames(1);
-            frames = 0;
-            state.ResumeTiming();
-        }
-        engine::Platform::frame();
-    }
-    state.SetLabel("14 animated nodes");
-}
-BENCHMARK(BM_LoadingScreenFrame);
 
 void BM_Synthetic500NodeFrame(benchmark::State& state) {
     engine::SceneManager::instance().reset();
@@ -83,26 +45,6 @@ void BM_Synthetic500NodeFrame(benchmark::State& state) {
     state.SetLabel("500 sprites, 1000 actions, 1000 timers");
 }
 BENCHMARK(BM_Synthetic500NodeFrame);
-
-void BM_RunnerFirstMinute(benchmark::State& state) {
-    const fs::path dir = bench_dir();
-    double game_seconds = 0, wall_seconds = 0;
-    for (auto _ : state) {
-        headless::Options options;
-        options.store = (dir / "minute.txt").string();
-        fs::remove(options.store);
-        const auto start = std::chrono::steady_clock::now();
-        {
-            QuietRunner game(options);
-            std::string error;
-            game.runner.execute("wait 60", error);  // 10 s loading screen, 50 s home screen
-        }
-        wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        game_seconds += 60;
-    }
-    state.counters["game_s_per_wall_s"] = game_seconds / wall_seconds;
-}
-BENCHMARK(BM_RunnerFirstMinute)->Unit(benchmark::kMillisecond);
 
 std::string store_bytes() {
     std::string text;

@@ -21,15 +21,21 @@ struct level_number {
     int level_no = 0;
 };
 
-// One choice box: its picture, where it is created, where it slides when the closed box opens,
-// where it is set when it is chosen (or that it stays where it is) and where the other box is set then.
+// One choice box: where it is created, where it slides when the closed box opens, where it is set
+// when it is chosen (or that it stays where it is) and where the other box is set then.
 struct choice_box {
-    const char* file = nullptr;
-    place start;
-    place slide;
-    place chosen;
+    place start{};
+    place slide{};
+    place chosen{};
     bool stays = false;
-    place other;
+    place other{};
+};
+
+// The pictures of the closed box and of the two choice boxes.
+struct box_pictures {
+    const char* closed = nullptr;
+    const char* fail = nullptr;
+    const char* solve = nullptr;
 };
 
 // The progress write of a solved level: key, value and the run-time mirror set to 2 with it.
@@ -53,23 +59,23 @@ extern const piece_places kPieceStarts;
 inline constexpr const char* kNoScene = "";
 
 struct level_content {
-    level_number level;
+    level_number level{};
     variant playarea_variant = small;
     const object_places* obj_places = nullptr;  // none: the variant's shared set
     float icon_scale = 1.0f;
     float hint_box_scale = 1.0f;
-    choice_box fail_box;
-    choice_box solve_box;
+    choice_box fail_box{};
+    choice_box solve_box{};
     // Large variant: piece k and slot k show piece_files[k - 1]; the count of files is piece_count.
     std::array<const char*, kMaxPieces> piece_files{};
     piece_places slot_places{};
     const piece_places* piece_starts = &kPieceStarts;
     const char* backdrop_file = nullptr;
     int done_mark_piece = 0;
-    const char* closed_box_file = nullptr;
     const char* level_btn_scene = nullptr;  // none: the case's level selection
     const char* back_key_scene = nullptr;   // none: the case's level selection; kNoScene: the key only logs
-    progress_key solve_key;
+    box_pictures box_files{};
+    progress_key solve_key{};
     bool panel_switch_ad = false;
 
     // Departures of single levels.

@@ -88,21 +88,21 @@ void playarea::create_search_nodes() {
 
     score_title_lbl = add_label("Score", 18, engine::TextAlign::Left, at(249.433212, 695.487915), 0);
     score_title_lbl->setColor({255, 255, 255});
-    score_lbl = add_label(formatString("%d ", score), 22, engine::TextAlign::Left, score_title_lbl->getPosition(), 1,
-                          100);
+    score_lbl =
+        add_label(formatString("%d ", score), 22, engine::TextAlign::Left, score_title_lbl->getPosition(), 1, 100);
     score_lbl->setColor({255, 255, 255});
     score_fly_lbl = add_label(formatString("%d ", score), 30, engine::TextAlign::Left, at(10000, 700), 1, 100);
     schedule(&playarea::Score_display, "Score_display");
 
     const object_places& places = content_.obj_places ? *content_.obj_places
-                                  : is_large()         ? kLargeObjPlaces
-                                                       : kSmallObjPlaces;
+                                  : is_large()        ? kLargeObjPlaces
+                                                      : kSmallObjPlaces;
     for (int k = 1; k <= 10; ++k)
         obj[k] = add_sprite(formatString("case-%d-level-%d-obb-%d.png", n.case_no, n.level_no, k), kParked, 1);
     for (int k = 1; k <= 10; ++k) obj[k]->setPosition(at(places[k - 1]));
     for (int k = 1; k <= 10; ++k)
-        panel_obj[k] = add_sprite(formatString("case-%d-level-%d-panel-obb-%d.png", n.case_no, n.level_no, k),
-                                  kParked, content_.icon_scale);
+        panel_obj[k] = add_sprite(formatString("case-%d-level-%d-panel-obb-%d.png", n.case_no, n.level_no, k), kParked,
+                                  content_.icon_scale);
     for (int s = 1; s <= 5; ++s) {
         panel_obj[s]->setPosition(at(kPanelSlots[s]));
         panel_obj[s + 5]->setPosition(at(kIconParking[s]));
@@ -112,14 +112,14 @@ void playarea::create_search_nodes() {
 void playarea::create_evidence_nodes() {
     const float h = win_size.height;
     dim_bg = add_sprite("blacktrans-bg.png", is_large() ? engine::Vec2{2000 * scale_x, h * 2000} : kParked, 1);
-    closed_box = add_sprite(content_.closed_box_file, {512 * scale_x, h * 2000}, 1);
+    closed_box = add_sprite(content_.box_files.closed, {512 * scale_x, h * 2000}, 1);
     evidence_bg = add_sprite("level_complete_bg.png", {2000 * scale_x, h * 2000}, 1);
     // The small variant takes the start's y as a multiple of the window height: far above the screen.
     auto start = [&](const choice_box& box) {
         return is_large() ? at(box.start) : engine::Vec2{float(box.start.x * scale_x), float(h * box.start.y)};
     };
-    fail_box = add_sprite(content_.fail_box.file, start(content_.fail_box), 1);
-    solve_box = add_sprite(content_.solve_box.file, start(content_.solve_box), 1);
+    fail_box = add_sprite(content_.box_files.fail, start(content_.fail_box), 1);
+    solve_box = add_sprite(content_.box_files.solve, start(content_.solve_box), 1);
     if (is_large() && content_.backdrop_file) puzzle_backdrop = add_sprite(content_.backdrop_file, at(2000, 384), 1);
     for (int k = 1; k <= piece_count_; ++k) {
         paper_slot[k] = add_sprite(content_.piece_files[k - 1], kParked, 1);

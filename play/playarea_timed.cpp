@@ -103,7 +103,7 @@ void playarea::timer_start(float) {
         unschedule("timer_start");
         // A late host call must not restart the countdown once the search is over or the level
         // has ended: it could time out the evidence phase or the end panel.
-        if (!search_over() && !level_failed && !outcome) schedule(&playarea::tick, "tick", 1.0f);
+        if (!search_over() && !level_failed) schedule(&playarea::tick, "tick", 1.0f);
         if (content().logs_jnimethod) log("vekmar_jnimethod_1");
     }
     log("vekmar_timer_called");

@@ -135,10 +135,9 @@ void playarea::test_hint() {
 
 void playarea::pulse_hint_target(int k) {
     if (!k) return;
-    obj[k]->runAction(Sequence::create({ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y),
-                                        ScaleTo::create(0.5f, scale_x, scale_y),
-                                        ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y),
-                                        ScaleTo::create(0.5f, scale_x, scale_y)}));
+    obj[k]->runAction(Sequence::create(
+        {ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y), ScaleTo::create(0.5f, scale_x, scale_y),
+         ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y), ScaleTo::create(0.5f, scale_x, scale_y)}));
     hint_particle = ParticleSystem::create("expandingstars.plist");
     hint_particle->setPosition(obj[k]->getPosition());
     hint_particle->setScale(scale_x, scale_y);

@@ -1,0 +1,122 @@
+#pragma once
+// Play-area scenarios: the five levels as a table of what their rules promise, and the script
+// pieces that play them (find, miss, open the box, choose, drag the pieces).
+#include <string>
+
+#include "app/globals.h"
+#include "engine/engine.h"
+#include "game_fixture.h"
+#include "levels/case1/case1_level1_playarea.h"
+#include "levels/case1/case1_level2_playarea.h"
+#include "levels/case1/case1_level3_playarea.h"
+#include "levels/case2/case2_level1_playarea.h"
+#include "levels/case2/case2_level2_playarea.h"
+#include "play/playarea.h"
+
+namespace playtest {
+
+struct Level {
+    const char* name;
+    const play::level_content& content;  // where things lie, to know where to touch
+    bool large;
+    // What solving writes, and where the level button and the back key lead (null: only logs).
+    const char* solve_key;
+    int solve_value;
+    int* mirror;
+    const char* level_btn_screen;
+    const char* back_key_screen;
+};
+
+inline const Level kLevels[] = {
+    {"case1_level1_playarea", case1_level1_playarea::content, true, "case_1_levelno_2", 2, &case1_level2_var,
+     "case1_levelscreen", "case1_levelscreen"},
+    {"case1_level2_playarea", case1_level2_playarea::content, true, "case_1_levelno_3", 2, &case1_level3_var,
+     "case1_levelscreen", nullptr},
+    {"case1_level3_playarea", case1_level3_playarea::content, false, "case2", 1, &case2_var, "case_screen",
+     "case1_levelscreen"},
+    {"case2_level1_playarea", case2_level1_playarea::content, false, "case_2_levelno_2", 2, &case2_level2_var,
+     "case2_levelscreen", "case2_levelscreen"},
+    {"case2_level2_playarea", case2_level2_playarea::content, true, "case_2_levelno_3", 2, &case2_level3_var,
+     "case2_levelscreen", "case2_levelscreen"},
+};
+inline const Level& kLarge = kLevels[0];
+inline const Level& kSmall = kLevels[2];
+
+// A spot outside the panel and every object of both pages, in every level.
+inline const play::place kMissSpot{512, 100};
+inline const play::place kPanelSpot{511, 711};
+inline const play::place kHintSpot{804.520081, 695.487915};
+inline const play::place kClosedBoxSpot{512, 384};
+
+inline std::string at(const char* command, play::place p) {
+    return engine::formatString("%s %.6f %.6f\n", command, p.x, p.y);
+}
+inline std::string tap(play::place p) { return at("tap", p); }
+
+inline play::place object_place(const play::level_content& c, int k) {
+    const play::object_places& set = c.obj_places                        ? *c.obj_places
+                                     : c.playarea_variant == play::large ? play::kLargeObjPlaces
+                                                                         : play::kSmallObjPlaces;
+    return set[k - 1];
+}
+
+// Finds objects first..last, each once touches are accepted again (0.6 s after a find).
+inline std::string find(const Level& level, int first, int last) {
+    std::string s;
+    for (int k = first; k <= last; ++k) s += tap(object_place(level.content, k)) + "wait 0.7\n";
+    return s;
+}
+
+// All ten, the panel turned in between; then the search ends and the closed box comes to the centre.
+inline std::string find_all(const Level& level) {
+    return find(level, 1, 5) + "wait 0.4\n" + find(level, 6, 10) + "wait 4\n";
+}
+
+// Opens the closed box and lets both boxes finish their slides.
+inline std::string open_box() { return tap(kClosedBoxSpot) + "wait 1\n"; }
+
+inline std::string choose(const Level& level, bool solving) {
+    return tap(solving ? level.content.solve_box.slide : level.content.fail_box.slide);
+}
+
+// Drags every piece from where the choice laid it out onto its slot, lets go and touches it again.
+inline std::string place_pieces(const Level& level) {
+    std::string s;
+    for (int k = 0; k < level.content.piece_count(); ++k) {
+        const play::place from = (*level.content.piece_starts)[k], to = level.content.slot_places[k];
+        s += at("down", from) + at("move", to) + at("up", to) + tap(to);
+    }
+    return s;
+}
+
+// From the first touch to the touch that decides the outcome.
+inline std::string play_to_outcome(const Level& level, bool solving) {
+    return find_all(level) + open_box() + choose(level, solving) + place_pieces(level);
+}
+
+class PlayTest : public gametest::GameTest {
+protected:
+    // A first run of the game on a fresh store, straight into a level.
+    void first_run_at(const char* level) {
+        std::filesystem::remove(options.store);
+        boot_at(level);
+    }
+    play::playarea* area() const { return layer<play::playarea>(); }
+    long frame() const { return engine::trace().frame(); }
+    static engine::Vec2 pos(const engine::Node* node) { return node->getPosition(); }
+    // The touch-ended log line of a touch at design point (x, y).
+    static std::string touch_log(double x, double y) {
+        return engine::formatString("log x= %f  y = %f", double(float(x)), double(float(y)));
+    }
+    // The frame of the first trace line equal to event at or after frame `from`, or -1.
+    static long frame_from(std::string_view event, long from) {
+        for (const std::string& line : engine::trace().lines()) {
+            const size_t sp = line.find(' ');
+            const long f = std::stol(line.substr(0, sp));
+            if (f >= from && std::string_view(line).substr(sp + 1) == event) return f;
+        }
+        return -1;
+    }
+};
+
+}  // namespace playtest

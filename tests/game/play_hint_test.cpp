@@ -1,0 +1,109 @@
+// Hints: a paid hint pulses the first object of the page not found yet; with none left the
+// countdown waits for a rewarded video and resumes when the host says so.
+#include "play_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using namespace playtest;
+
+class PlayHintTest : public PlayTest {
+protected:
+    // The objects whose scale is changing: the ones a hint pulses.
+    static std::vector<int> pulsing(const play::playarea* a) {
+        std::vector<int> ks;
+        for (int k = 1; k <= 10; ++k)
+            if (a->obj[k]->getNumberOfRunningActions() > 0 && a->obj[k]->getScaleX() < 1.0f) ks.push_back(k);
+        return ks;
+    }
+};
+
+TEST_F(PlayHintTest, PaidHintPulsesTheFirstObjectOfThePageNotFound) {
+    struct Case {
+        const char* page;
+        int finds;  // objects found first, in order
+        std::vector<int> pulsed;
+    } cases[] = {
+        {"page 1, none found", 0, {1}},
+        {"page 1, two found", 2, {3}},
+        {"page 1, all five found before the turn", 5, {}},
+        {"page 2", 7, {8}},
+    };
+    for (const Level& level : {kLevels[0], kLevels[3]}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(level.name) + ", " + c.page);
+            first_run_at(level.name);
+            std::string script = playtest::find(level, 1, std::min(c.finds, 5));
+            if (c.finds > 5) script += "wait 0.4\n" + playtest::find(level, 6, c.finds);
+            run(script);
+            play::playarea* a = area();
+            mark();
+            run(tap(playtest::kHintSpot));
+            EXPECT_TRUE(
+                in_order(events_since_mark(), {"effect buttontap.mp3", "store set no_of_hint 1", "store flush"}));
+            EXPECT_EQ(a->hint_count_label()->getString(), "1");
+            EXPECT_EQ(a->score, 10 * c.finds) << "a hint inside the panel is never a miss";
+            run("frames 15");
+            EXPECT_EQ(pulsing(a), c.pulsed);
+            if (!c.pulsed.empty()) {
+                ASSERT_NE(a->hint_particle, nullptr);
+                EXPECT_EQ(pos(a->hint_particle), pos(a->obj[c.pulsed[0]]));
+            }
+            run("wait 2");
+            EXPECT_TRUE(pulsing(a).empty()) << "2 s of pulsing";
+            if (!c.pulsed.empty()) {
+                EXPECT_EQ(a->obj[c.pulsed[0]]->getScaleX(), 1.0f);
+            }
+        }
+    }
+}
+
+TEST_F(PlayHintTest, WithNoHintsTheCountdownWaitsForTheRewardedVideo) {
+    struct Case {
+        const Level& level;
+        bool logs_jnimethod_1;
+    } cases[] = {
+        {kLevels[0], true}, {kLevels[1], false}, {kLevels[2], false}, {kLevels[3], false}, {kLevels[4], false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.name);
+        first_run_at(c.level.name);
+        run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + "wait 3");
+        play::playarea* a = area();
+        EXPECT_EQ(stored("no_of_hint"), 0);
+        EXPECT_EQ(a->timer_lbl->getString(), "01:57");
+        mark();
+        run(tap(playtest::kHintSpot) + "wait 5");
+        auto after = events_since_mark();
+        EXPECT_TRUE(in_order(after, {"host callRewardedVideo", "log Android callRewardedVideo"}));
+        for (const auto& e : after) EXPECT_NE(e.rfind("effect", 0), 0u) << "no sound: " << e;
+        EXPECT_EQ(a->timer_lbl->getString(), "01:57") << "countdown stopped";
+        EXPECT_EQ(count(after, "log vekmar_timer_called"), 5u) << "polled every second";
+
+        run("reward\nframes 1");
+        EXPECT_EQ(stored("no_of_hint"), 2);
+        EXPECT_EQ(a->hint_count_label()->getString(), "2 ");
+
+        mark();
+        run("resume\nwait 1");
+        after = events_since_mark();
+        EXPECT_TRUE(in_order(after, {"log vekmar_jnimethod", "log vekmar_timer_called"}));
+        EXPECT_EQ(count(after, "log vekmar_jnimethod_1"), c.logs_jnimethod_1 ? 1u : 0u);
+        EXPECT_FALSE(is_timer_start) << "consumed";
+        mark();
+        run("wait 2");
+        EXPECT_EQ(count(events_since_mark(), "log vekmar_timer_called"), 0u) << "the poll stopped itself";
+        EXPECT_NE(a->timer_lbl->getString(), "01:57") << "countdown resumed";
+    }
+}
+
+TEST_F(PlayHintTest, ResumeReportedBeforeThePauseIsTakenAtTheFirstPoll) {
+    first_run_at(playtest::kLarge.name);
+    run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + "resume\nframes 1");
+    ASSERT_TRUE(is_timer_start);
+    run(tap(playtest::kHintSpot) + "wait 1");
+    EXPECT_FALSE(is_timer_start);
+    run("wait 1");
+    EXPECT_EQ(area()->timer_lbl->getString(), "01:59") << "the first tick since the pause";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The faults the shared scene mends: the hint-count label's lifetime, choice boxes that slid back
+// into reach, success after failure, and a late host call restarting the countdown.
+#include "play_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using namespace playtest;
+
+class PlayMendTest : public PlayTest {
+protected:
+    void show(engine::Scene* scene) {
+        engine::SceneManager::instance().replaceScene(scene);
+        run("frames 1");
+    }
+    // Runs frames until the game has played `seconds` since boot.
+    void until(double seconds) { run("frames " + std::to_string(long(seconds * 60) - frame())); }
+};
+
+// --- hint_lbl ---------------------------------------------------------------------------
+
+TEST_F(PlayMendTest, ReplayHandsTheHintLabelToTheNewPlayArea) {
+    first_run_at(playtest::kLarge.name);
+    run("wait 123");  // time-out panel with its replay button
+    play::playarea* old_area = area();
+    run("tap 620 300");
+    EXPECT_EQ(old_area->hint_count_label()->getString(), "2 ");
+    run("frames 1\nreward\nframes 1");
+    ASSERT_NE(area(), old_area);
+    EXPECT_EQ(hint_lbl, area()->hint_count_label());
+    EXPECT_EQ(area()->hint_count_label()->getString(), "4 ");
+}
+
+TEST_F(PlayMendTest, LeavingTheScreenClearsTheHintLabel) {
+    struct Case {
+        const Level& level;
+        std::string leave;
+    } cases[] = {
+        {playtest::kLarge, playtest::play_to_outcome(playtest::kLarge, true) + "wait 10\ntap 620 300\n"},
+        {playtest::kSmall, "back\n"},
+        // Home, replay and home again at one touch over a small level's time-out panel: the replay
+        // is built and dropped unshown while the play area is still on screen.
+        {playtest::kSmall, "wait 123\ntap 600 300\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.name + (" " + c.leave.substr(c.leave.size() > 30 ? c.leave.size() - 30 : 0)));
+        first_run_at(c.level.name);
+        const int hints = stored("no_of_hint");
+        run(c.leave + "reward\nframes 1");  // the reward arrives in the frame the level leaves
+        EXPECT_EQ(area(), nullptr) << "the level is gone";
+        EXPECT_EQ(hint_lbl, nullptr);
+        run("reward\nframes 1");  // and after it
+        EXPECT_EQ(stored("no_of_hint"), hints + 4);
+    }
+}
+
+TEST_F(PlayMendTest, PlayAreaDroppedUnshownGivesTheLabelBack) {
+    first_run_at(kLevels[1].name);
+    play::playarea* on_screen = area();
+    case1_level1_playarea::createScene();  // built, never shown, released at the end of the frame
+    EXPECT_NE(hint_lbl, on_screen->hint_count_label());
+    run("frames 1");
+    EXPECT_EQ(hint_lbl, on_screen->hint_count_label());
+    run("reward\nframes 1");
+    EXPECT_EQ(on_screen->hint_count_label()->getString(), "4 ");
+}
+
+// --- choice boxes -----------------------------------------------------------------------
+
+// A level whose far box slides so far that, set aside mid-slide, it would slide back on screen
+// (to x = 725) and could be chosen too. It borrows case 1 level 1's pictures; only its boxes differ.
+constexpr play::level_content slide_content(play::variant v, bool far_fails) {
+    const double y = v == play::large ? 384 : 0.5;  // a small level's start y is times the window height
+    const play::choice_box near_box{.start = {-150, y}, .slide = {250, 384}, .stays = true, .other = {2000, 384}};
+    const play::choice_box far_box{.start = {2500, y}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}};
+    return {.level = {.case_no = 1, .level_no = 1},
+            .playarea_variant = v,
+            .fail_box = far_fails ? far_box : near_box,
+            .solve_box = far_fails ? near_box : far_box,
+            .piece_files = {v == play::large ? "pepar_01.png" : nullptr},
+            .slot_places = {{{773.570923, 327.093933}}},
+            .done_mark_piece = 1,
+            .box_files = {.closed = "box_04.png", .fail = "box_02.png", .solve = "box_01.png"}};
+}
+
+template <play::variant V, bool FarFails>
+struct slide_fixture : play::playarea_level<slide_fixture<V, FarFails>> {
+    static constexpr play::level_content content = slide_content(V, FarFails);
+};
+
+struct SlideCase {
+    const char* what;
+    engine::Scene* (*make)();
+    bool large;
+    bool near_solves;  // choosing the near box solves
+};
+
+TEST_F(PlayMendTest, ChoiceStopsBothSlidesSoTheOtherBoxNeverComesBack) {
+    const SlideCase cases[] = {
+        {"large, solving box chosen", slide_fixture<play::large, true>::createScene, true, true},
+        {"large, failing box chosen", slide_fixture<play::large, false>::createScene, true, false},
+        {"small, solving box chosen", slide_fixture<play::small, true>::createScene, false, true},
+        {"small, failing box chosen", slide_fixture<play::small, false>::createScene, false, false},
+    };
+    for (const SlideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        boot();
+        show(c.make());
+        play::playarea* a = area();
+        const Level level{"slide_fixture", a->content(), c.large, nullptr, 0, nullptr, nullptr, nullptr};
+        run(find_all(level) + tap(playtest::kClosedBoxSpot) + "frames 15");
+        engine::Sprite* near_box = c.near_solves ? a->solve_box : a->fail_box;
+        engine::Sprite* far_box = c.near_solves ? a->fail_box : a->solve_box;
+        const Vec2 near_at = pos(near_box);
+        mark();
+        run(playtest::at("tap", {near_at.x + 75, near_at.y}));
+        EXPECT_EQ(pos(near_box), near_at) << "the chosen box stays where it was touched";
+        run("wait 1");
+        EXPECT_EQ(pos(far_box), Vec2(2000, 384));
+        EXPECT_EQ(pos(near_box), near_at);
+        // Where the far box would have ended had its slide gone on.
+        run("tap 725 384\n" + playtest::place_pieces(level) + "wait 10");
+        const auto after = events_since_mark();
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), c.near_solves ? 1u : 0u) << "jail sequence only when solving";
+        EXPECT_EQ(a->complete_popup->getScaleX(), c.near_solves ? 1.0f : 0.0f);
+        EXPECT_EQ(a->fail_popup->getScaleX(), c.near_solves ? 0.0f : 1.0f);
+        EXPECT_EQ(c.near_solves ? a->fail_box_state : a->solve_box_state, 1) << "the other box was never chosen";
+    }
+}
+
+// --- no success after failure -------------------------------------------------------------
+
+TEST_F(PlayMendTest, TimedOutLevelCannotBeSolvedByTheSearchEndingLate) {
+    // The tenth find just before the time-out: the search still ends 3 s later, after it.
+    for (const Level& level : {playtest::kLarge, playtest::kSmall}) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
+        run(playtest::find(level, 1, 5) + "wait 0.4\n" + playtest::find(level, 6, 9));
+        until(120.5);
+        run(tap(playtest::object_place(level.content, 10)));
+        run("wait 4");
+        play::playarea* a = area();
+        ASSERT_EQ(a->obj_found[1], 3) << "the search ended after the time-out";
+        EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
+        mark();
+        run(playtest::open_box() + playtest::choose(level, true) + playtest::place_pieces(level) + "wait 10");
+        const auto after = events_since_mark();
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no jail sequence";
+        for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
+        EXPECT_EQ(a->complete_popup->getScaleX(), 0.0f);
+        EXPECT_EQ(*level.mirror, 1);
+    }
+}
+
+// --- a late resume ------------------------------------------------------------------------
+
+TEST_F(PlayMendTest, LateResumeDoesNotRestartTheCountdown) {
+    struct Case {
+        const char* when;
+        std::string before_resume;
+        float complete_scale;
+    } cases[] = {
+        {"in the evidence phase", playtest::find_all(playtest::kLarge), 0},
+        {"over the solved panel", playtest::play_to_outcome(playtest::kLarge, true) + "wait 10\n", 1},
+        {"after a score failure",
+         "tap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\n"
+         "tap 512 100\nwait 3\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        first_run_at(playtest::kLarge.name);
+        // Two paid hints, then the rewarded-video pause.
+        run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + c.before_resume);
+        play::playarea* a = area();
+        const float fail_scale = a->fail_popup->getScaleX();
+        mark();
+        run("resume\nwait 2");
+        EXPECT_FALSE(is_timer_start) << "still consumed";
+        EXPECT_EQ(count(events_since_mark(), "log vekmar_timer_called"), 1u) << "the poll stopped itself";
+        run("wait 130");
+        const auto after = events_since_mark();
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no time-out";
+        EXPECT_EQ(a->fail_popup->getScaleX(), fail_scale);
+        EXPECT_EQ(a->complete_popup->getScaleX(), c.complete_scale);
+    }
+}
+
+TEST_F(PlayMendTest, ResumeDuringTheSearchStillRestartsTheCountdown) {
+    first_run_at(playtest::kSmall.name);
+    run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + "wait 2\nresume\nwait 1");
+    EXPECT_EQ(area()->timer_lbl->getString(), "2:00");
+    run("wait 122");
+    EXPECT_EQ(count(events(), "host AppLovin_FullAd"), 1u) << "times out once the countdown has run again";
+    EXPECT_EQ(area()->fail_popup->getScaleX(), 1.0f);
+}
+
+}  // namespace

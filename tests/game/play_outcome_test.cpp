@@ -1,0 +1,176 @@
+// The five levels played from the first touch to their end panels: solved, failed on the
+// wrong box, and where the end-panel buttons and the back key lead.
+#include "play_fixture.h"
+
+namespace {
+
+using namespace playtest;
+
+class PlayOutcomeTest : public PlayTest {};
+
+TEST_F(PlayOutcomeTest, SolvingWritesTheNextLockAndItSurvivesARestart) {
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
+        run(play_to_outcome(level, true));
+        const long decided = frame();
+        mark();
+        run("wait 10");
+        const auto after = events_since_mark();
+        const std::string key_line =
+            "store set " + std::string(level.solve_key) + " " + std::to_string(level.solve_value);
+        EXPECT_TRUE(in_order(after, {"host AppLovin_FullAd", key_line, "store flush"}));
+        EXPECT_EQ(frame_from("host AppLovin_FullAd", decided), decided + 120) << "jail sequence 2 s after the outcome";
+        EXPECT_EQ(frame_from(key_line, decided), decided + 420) << "progress 7 s after the outcome";
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 1u);
+        size_t writes = 0;
+        for (const auto& e : after) writes += e.rfind("store set", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(writes, 1u) << "no other key changes";
+        EXPECT_EQ(*level.mirror, 2);
+
+        play::playarea* a = area();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->complete_popup->getScaleX(), 1.0f);
+        EXPECT_EQ(a->level_btn->getScaleX(), 1.0f);
+        EXPECT_EQ(a->home_btn->getScaleX(), 1.0f);
+        EXPECT_EQ(a->replay_btn->getScaleX(), 0.0f);
+        EXPECT_EQ(a->fail_popup->getScaleX(), 0.0f);
+        EXPECT_EQ(pos(a->jail_sprite), engine::Vec2(2000, 2000));
+
+        mark();
+        run("tap 400 300\nframes 1");
+        EXPECT_TRUE(
+            in_order(events_since_mark(), {"effect click.mp3", std::string("scene ") + level.level_btn_screen}));
+
+        boot();  // the game started again on the same store
+        EXPECT_EQ(stored(level.solve_key), level.solve_value);
+    }
+}
+
+TEST_F(PlayOutcomeTest, WrongBoxFailsTwoSecondsLaterAndStoresNothing) {
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
+        const int before = stored(level.solve_key);
+        run(play_to_outcome(level, false));
+        const long decided = frame();
+        mark();
+        run("wait 2");
+        play::playarea* a = area();
+        EXPECT_EQ(pos(a->fail_box), engine::Vec2(2000, 2000));
+        if (!level.large) {
+            EXPECT_EQ(pos(a->solve_box), engine::Vec2(2000, 2000));
+        }
+        for (int k = 1; k <= a->content().piece_count(); ++k)
+            EXPECT_EQ(pos(a->paper_slot[k]), engine::Vec2(2000, 2000));
+        run("wait 2");
+        EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
+        EXPECT_EQ(a->level_btn->getScaleX(), 1.0f);
+        EXPECT_EQ(a->home_btn->getScaleX(), 1.0f);
+        EXPECT_EQ(a->replay_btn->getScaleX(), 0.0f);
+        run("wait 10");
+        const auto after = events_since_mark();
+        for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u);
+        EXPECT_EQ(frame_from("host AppLovin_FullAd", decided), -1);
+        boot();
+        EXPECT_EQ(stored(level.solve_key), before);
+    }
+}
+
+// Where the boxes stand after the slides and after each choice, as each level's content says.
+struct BoxPlaces {
+    const Level& level;
+    engine::Vec2 fail_slid, solve_slid;
+    engine::Vec2 fail_after_fail, solve_after_fail;
+    engine::Vec2 solve_after_solve, fail_after_solve;
+};
+
+TEST_F(PlayOutcomeTest, BoxesStandWhereTheLevelSays) {
+    const BoxPlaces cases[] = {
+        {kLevels[0], {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {kLevels[1], {800, 384}, {250, 384}, {250, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {kLevels[2], {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {kLevels[3], {800, 384}, {250, 384}, {800, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {kLevels[4], {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+    };
+    for (const BoxPlaces& c : cases) {
+        for (bool solving : {false, true}) {
+            SCOPED_TRACE(std::string(c.level.name) + (solving ? " solving" : " failing"));
+            first_run_at(c.level.name);
+            run(find_all(c.level) + open_box());
+            play::playarea* a = area();
+            EXPECT_EQ(pos(a->fail_box), c.fail_slid);
+            EXPECT_EQ(pos(a->solve_box), c.solve_slid);
+            run(choose(c.level, solving));
+            EXPECT_EQ(pos(a->fail_box), solving ? c.fail_after_solve : c.fail_after_fail);
+            EXPECT_EQ(pos(a->solve_box), solving ? c.solve_after_solve : c.solve_after_fail);
+            if (!solving) continue;
+            run("wait 2");  // the jail sequence puts the solving box under the jail
+            if (!c.level.large) {
+                EXPECT_EQ(pos(a->solve_box), engine::Vec2(800, 384));
+            }
+        }
+    }
+}
+
+TEST_F(PlayOutcomeTest, BackKeyLeadsWhereTheLevelSays) {
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
+        mark();
+        run("key 5\nframes 1\nback\nframes 1");
+        const auto after = events_since_mark();
+        EXPECT_EQ(count(after, "log You pressed back button"), 1u);
+        if (level.back_key_screen) {
+            EXPECT_TRUE(
+                in_order(after, {"log You pressed back button", std::string("scene ") + level.back_key_screen}));
+        } else {
+            EXPECT_EQ(scene_name(), level.name) << "the back key only logs";
+        }
+        for (const auto& e : after) EXPECT_NE(e.rfind("effect", 0), 0u) << "no sound: " << e;
+    }
+}
+
+// Home and replay share (600, 300); at scale 0 they are hit only there, and are live all along.
+TEST_F(PlayOutcomeTest, TouchOnTheSharedButtonPlaceDuringTheSearch) {
+    struct Case {
+        const Level& level;
+        std::vector<std::string> effects;
+        std::string shown;
+    } cases[] = {
+        {playtest::kLarge, {"effect gunsound.mp3", "effect click.mp3"}, "scene case1_level1_playarea"},
+        {playtest::kSmall, {"effect gunsound.mp3", "effect click.mp3", "effect click.mp3"}, "scene HelloWorld"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.name);
+        first_run_at(c.level.name);
+        mark();
+        run("tap 600 300\nframes 1");
+        const auto after = events_since_mark();
+        EXPECT_TRUE(in_order(after, c.effects));
+        EXPECT_EQ(count(after, "effect click.mp3"), c.effects.size() - 1);
+        EXPECT_EQ(count(after, c.shown), 1u);
+        EXPECT_EQ(count(after, "scene HelloWorld") + count(after, "scene " + std::string(c.level.name)), 1u);
+    }
+}
+
+TEST_F(PlayOutcomeTest, HomeButtonOfTheEndPanel) {
+    struct Case {
+        const Level& level;
+        size_t clicks;  // a small level tests its home button twice
+    } cases[] = {{playtest::kLarge, 0}, {playtest::kSmall, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.name);
+        first_run_at(c.level.name);
+        run(play_to_outcome(c.level, true) + "wait 10");
+        mark();
+        run("tap 620 300\nframes 1");
+        const auto after = events_since_mark();
+        EXPECT_TRUE(in_order(after, {"effect gunsound.mp3", "scene HelloWorld"}));
+        EXPECT_EQ(count(after, "effect click.mp3"), c.clicks);
+        EXPECT_EQ(count(after, "scene HelloWorld"), 1u);
+    }
+}
+
+}  // namespace
