@@ -28,15 +28,7 @@ bool HelloWorld::init() {
     scheduleOnce(&HelloWorld::moreapp, "moreapp", 1);
     read_window();
 
-    auto sprite = [this](const char* picture, Vec2 position, float factor, int z = 0) {
-        Sprite* s = Sprite::create(picture);
-        s->setPosition(position);
-        s->setScale(scale_x * factor, scale_y * factor);
-        addChild(s, z);
-        return s;
-    };
-
-    bg_sprite = sprite("main-screen-bg.png", {win_size.width / 2, win_size.height / 2}, 1);
+    bg_sprite = add_sprite("main-screen-bg.png", {win_size.width / 2, win_size.height / 2}, 1);
 
     star_particles = ParticleSystem::create("blood_star.plist");
     star_particles->setPosition(at(512, 384));
@@ -44,15 +36,15 @@ bool HelloWorld::init() {
     addChild(star_particles, 0);
 
     log("Crash....... OR Not........");
-    title_sprite = sprite("Language_title_3.png", at(670.786072, 640.678406), 1);
+    title_sprite = add_sprite("Language_title_3.png", at(670.786072, 640.678406), 1);
     title_sprite->runAction(forever({RotateTo::create(0.5f, -3), RotateTo::create(0.5f, 3)}));
 
-    main_char = sprite("maiin_char.png", at(260.385559, 324.098846), 0.85f);
+    main_char = add_sprite("maiin_char.png", at(260.385559, 324.098846), 0.85f);
 
-    play_btn = sprite("play.png", at(520, 300), 0.8f);
+    play_btn = add_sprite("play.png", at(520, 300), 0.8f);
     play_btn->runAction(button_pulse(0.2f));
 
-    share_btn = sprite("share.png", at(950, 180), 0.8f);
+    share_btn = add_sprite("share.png", at(950, 180), 0.8f);
     share_btn->runAction(button_pulse(2.0f));
 
     // Placed and sized in design units on purpose, unlike its neighbours.
@@ -62,12 +54,12 @@ bool HelloWorld::init() {
     addChild(video_btn, 100);
     video_btn->runAction(forever({ScaleTo::create(0.8f, 0.8f), ScaleTo::create(0.5f, 1.0f)}));
 
-    pink_piano_btn = sprite("pink_pian_btn.png", at(80, 710), 0.8f);
+    pink_piano_btn = add_sprite("pink_pian_btn.png", at(80, 710), 0.8f);
     pink_piano_btn->setVisible(true);
     pink_piano_btn->runAction(forever({DelayTime::create(1), Hide::create(), DelayTime::create(1), Show::create()}));
     pink_piano_btn->runAction(forever({ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.9f)}));
 
-    red_piano_btn = sprite("red_piano_btn.png", at(80, 710), 0.8f);
+    red_piano_btn = add_sprite("red_piano_btn.png", at(80, 710), 0.8f);
     red_piano_btn->setVisible(false);
     red_piano_btn->runAction(forever({DelayTime::create(1), Show::create(), DelayTime::create(1), Hide::create()}));
     red_piano_btn->runAction(forever({ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.9f)}));

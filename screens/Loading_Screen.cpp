@@ -29,14 +29,6 @@ Vec2 Loading_Screen::grid(double x, double y) const {
     return {static_cast<float>(fx * x), static_cast<float>(fy * y)};
 }
 
-Sprite* Loading_Screen::add_sprite(const char* picture, Vec2 position) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setPosition(position);
-    sprite->setScale(scale_x, scale_y);
-    addChild(sprite, 0);
-    return sprite;
-}
-
 bool Loading_Screen::init() {
     if (!Layer::init()) return false;
     setAnchorPoint({0.5f, 1.0f});

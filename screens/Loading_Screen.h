@@ -23,5 +23,4 @@ public:
 private:
     // Nodes stand on a portrait grid: (width / 768 * x, height / 1024 * y).
     engine::Vec2 grid(double x, double y) const;
-    engine::Sprite* add_sprite(const char* picture, engine::Vec2 position);
 };
