@@ -43,27 +43,36 @@ private:
     float view_scale_duration_ = 0;
 };
 
+// The create pattern of every screen class T: allocated without throwing, set up, handed to
+// reference counting; a failed set-up destroys it and yields null.
+template <class T>
+T* create_screen() {
+    T* layer = new (std::nothrow) T();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+// A new scene whose only child is a new T (no child when its set-up fails).
+template <class T>
+engine::Scene* create_screen_scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (T* layer = create_screen<T>()) scene->addChild(layer);
+    return scene;
+}
+
 // create and createScene for a screen class T (T::kClassName names it in traces), built on
 // ScreenLayer or on a shared screen base derived from it.
 template <class T, class Base = ScreenLayer>
 class Screen : public Base {
 public:
     using Base::Base;
-    static T* create() {
-        T* layer = new (std::nothrow) T();
-        if (!layer) return nullptr;
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-    static engine::Scene* createScene() {
-        engine::Scene* scene = engine::Scene::create();
-        if (T* layer = create()) scene->addChild(layer);
-        return scene;
-    }
+    static T* create() { return create_screen<T>(); }
+    static engine::Scene* createScene() { return create_screen_scene<T>(); }
     const char* className() const override { return T::kClassName; }
 };
 

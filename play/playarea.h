@@ -4,7 +4,6 @@
 // the drag puzzle of the large variant, the jail sequence and the end panels. A level is this
 // scene filled with its level_content; its departures are switches of that record or overrides
 // of the virtual steps below.
-#include <new>
 #include <string>
 
 #include "app/screen.h"
@@ -38,47 +37,26 @@ public:
     // The level's own hint-count label; hint_lbl holds it while this play area is on screen.
     engine::Label* hint_count_label() const { return own_hint_lbl_; }
 
-    // Fields, arrays indexed from 1 with element 0 empty.
-    float time_left = 0;
-    float time_min = 0;
-    float time_sec = 0;
-    int hint_count = 0;
-    int touch_ready = 0;
-    int panel_page = 0;
+    // Fields in their declared order; arrays indexed from 1 with element 0 empty.
+    float time_left = 0, time_min = 0, time_sec = 0;
+    int hint_count = 0, touch_ready = 0, panel_page = 0;
     int obj_found[11] = {};
     int paper_state[kMaxPieces + 1] = {};
-    int closed_box_state = 0;
-    int fail_box_state = 0;
-    int solve_box_state = 0;
-    engine::Sprite* level_bg = nullptr;
-    engine::Sprite* panel = nullptr;
+    int closed_box_state = 0, fail_box_state = 0, solve_box_state = 0;
+    engine::Sprite *level_bg = nullptr, *panel = nullptr;
     engine::Sprite* obj[100] = {};
     engine::Sprite* panel_obj[100] = {};
-    engine::Sprite* hint_box = nullptr;
-    engine::Sprite* closed_box = nullptr;
-    engine::Sprite* fail_box = nullptr;
-    engine::Sprite* solve_box = nullptr;
+    engine::Sprite *hint_box = nullptr, *closed_box = nullptr, *fail_box = nullptr, *solve_box = nullptr;
     engine::Sprite* paper_slot[kMaxPieces + 1] = {};
     engine::Sprite* paper_piece[kMaxPieces + 1] = {};
-    engine::Sprite* character_sprite = nullptr;
-    engine::Sprite* jail_sprite = nullptr;
-    engine::Sprite* puzzle_backdrop = nullptr;
+    engine::Sprite *character_sprite = nullptr, *jail_sprite = nullptr, *puzzle_backdrop = nullptr;
     engine::Label* timer_lbl = nullptr;
-    engine::Sprite* complete_popup = nullptr;
-    engine::Sprite* fail_popup = nullptr;
-    engine::Label* score_title_lbl = nullptr;
-    engine::Label* score_lbl = nullptr;
-    engine::Label* score_fly_lbl = nullptr;
-    int score = 0;
-    int miss_penalty = 0;
-    engine::ParticleSystem* hint_particle = nullptr;
-    engine::ParticleSystem* find_particle = nullptr;
-    engine::Sprite* dim_bg = nullptr;
-    engine::Sprite* evidence_bg = nullptr;
-    engine::Sprite* level_btn = nullptr;
-    engine::Sprite* home_btn = nullptr;
-    engine::Sprite* replay_btn = nullptr;
-    engine::Sprite* touch_probe = nullptr;
+    engine::Sprite *complete_popup = nullptr, *fail_popup = nullptr;
+    engine::Label *score_title_lbl = nullptr, *score_lbl = nullptr, *score_fly_lbl = nullptr;
+    int score = 0, miss_penalty = 0;
+    engine::ParticleSystem *hint_particle = nullptr, *find_particle = nullptr;
+    engine::Sprite *dim_bg = nullptr, *evidence_bg = nullptr;
+    engine::Sprite *level_btn = nullptr, *home_btn = nullptr, *replay_btn = nullptr, *touch_probe = nullptr;
 
     // 1 once the level has failed (time-out, score failure or the failed end): no outcome may follow.
     int level_failed = 0;
@@ -120,7 +98,6 @@ protected:
 
     bool search_over() const { return obj_found[1] == 3; }
     int piece_count() const { return piece_count_; }
-    engine::Sprite* add_sprite(const std::string& picture, engine::Vec2 position, float factor, int z = 0);
     engine::Label* add_label(const std::string& text, float font_size, engine::TextAlign align, engine::Vec2 position,
                              float factor, int z = 0);
     void park(engine::Node* node) const;
@@ -141,21 +118,8 @@ private:
 template <class T>
 class playarea_level : public playarea {
 public:
-    static T* create() {
-        T* layer = new (std::nothrow) T();
-        if (!layer) return nullptr;
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-    static engine::Scene* createScene() {
-        engine::Scene* scene = engine::Scene::create();
-        if (T* layer = create()) scene->addChild(layer);
-        return scene;
-    }
+    static T* create() { return app::create_screen<T>(); }
+    static engine::Scene* createScene() { return app::create_screen_scene<T>(); }
 
 protected:
     playarea_level() : playarea(T::content) {}

@@ -11,7 +11,6 @@ namespace play {
 using namespace engine;
 
 void playarea::jail_come(float) {
-    if (level_failed) return;
     if (is_large()) {
         for (int k = 1; k <= piece_count(); ++k) paper_slot[k]->setVisible(false);
         for (int k = 1; k <= piece_count(); ++k) park(paper_slot[k]);
@@ -26,7 +25,6 @@ void playarea::jail_come(float) {
 }
 
 void playarea::case_solve(float) {
-    if (level_failed) return;
     park(solve_box);
     park(jail_sprite);
     park(character_sprite);

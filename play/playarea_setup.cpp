@@ -37,14 +37,6 @@ void playarea::onExit() {
     if (hint_lbl == own_hint_lbl_) hint_lbl = nullptr;
 }
 
-engine::Sprite* playarea::add_sprite(const std::string& picture, engine::Vec2 position, float factor, int z) {
-    engine::Sprite* sprite = engine::Sprite::create(picture);
-    sprite->setPosition(position);
-    sprite->setScale(scale_x * factor, scale_y * factor);
-    addChild(sprite, z);
-    return sprite;
-}
-
 engine::Label* playarea::add_label(const std::string& text, float font_size, engine::TextAlign align,
                                    engine::Vec2 position, float factor, int z) {
     engine::Label* label = engine::Label::createWithTTF(text, "arial.ttf", font_size, align);

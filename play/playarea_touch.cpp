@@ -8,7 +8,6 @@
 #include "engine/scene_manager.h"
 #include "engine/settings_store.h"
 #include "play/playarea.h"
-#include "play/playarea_places.h"
 #include "screens/HelloWorld.h"
 
 namespace play {

@@ -1,4 +1,4 @@
-// Large, five pieces of a torn letter; solving it opens level 2.
+// Large, five pieces; solving it opens level 2. Its timer resume also logs "vekmar_jnimethod_1".
 #include "levels/case1/case1_level1_playarea.h"
 
 #include "app/globals.h"

@@ -1,4 +1,4 @@
-// Large, four pieces of a cap; solving it opens level 3. Its back key only logs.
+// Large, four pieces; solving it opens level 3. Its back key only logs.
 #include "levels/case1/case1_level2_playarea.h"
 
 #include "app/globals.h"

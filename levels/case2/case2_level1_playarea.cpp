@@ -1,4 +1,4 @@
-// Small, with panel icons at 1.3; solving it opens level 2.
+// Small, with panel icons at 1.3 and a second, idle keyboard listener; solving it opens level 2.
 #include "levels/case2/case2_level1_playarea.h"
 
 #include "app/globals.h"

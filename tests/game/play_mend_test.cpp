@@ -65,6 +65,17 @@ TEST_F(PlayMendTest, PlayAreaDroppedUnshownGivesTheLabelBack) {
     EXPECT_EQ(on_screen->hint_count_label()->getString(), "4 ");
 }
 
+TEST_F(PlayMendTest, OldPlayAreaLeavingTheScreenNeverTouchesTheNewOnesLabel) {
+    // The shared button place asks for home and then a fresh copy; the old level times out in the
+    // frame before the copy is shown, and parks its own label, not the copy's.
+    first_run_at(playtest::kLarge.name);
+    run("frames " + std::to_string(121 * 60 - 1) + "\ntap 600 300\nframes 1");
+    ASSERT_EQ(count(events(), "host AppLovin_FullAd"), 1u) << "the old level timed out on its way out";
+    play::playarea* copy = area();
+    EXPECT_EQ(hint_lbl, copy->hint_count_label());
+    EXPECT_EQ(pos(copy->hint_count_label()), Vec2(804.520081f, 695.487915f));
+}
+
 // --- choice boxes -----------------------------------------------------------------------
 
 // A level whose far box slides so far that, set aside mid-slide, it would slide back on screen
@@ -128,6 +139,35 @@ TEST_F(PlayMendTest, ChoiceStopsBothSlidesSoTheOtherBoxNeverComesBack) {
     }
 }
 
+// A small level whose solving choice leaves the failing box in reach.
+constexpr play::level_content kReachableFailingBox{
+    .level = {.case_no = 1, .level_no = 3},
+    .playarea_variant = play::small,
+    .fail_box = {.start = {-500, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
+    .solve_box = {.start = {1500, 384}, .slide = {800, 384}, .chosen = {800, 384}, .other = {250, 384}},
+    .box_files = {.closed = "c1_l3_box_03.png", .fail = "c1_l3_box_01.png", .solve = "c1_l3_box_02.png"}};
+
+struct reachable_fixture : play::playarea_level<reachable_fixture> {
+    static constexpr const play::level_content& content = kReachableFailingBox;
+};
+
+TEST_F(PlayMendTest, OneLevelNeverSchedulesBothOutcomes) {
+    boot();
+    show(reachable_fixture::createScene());
+    play::playarea* a = area();
+    const Level level{"reachable_fixture", a->content(), false, nullptr, 0, nullptr, nullptr, nullptr};
+    run(find_all(level) + playtest::open_box() + "tap 800 384\nframes 1\n");
+    ASSERT_EQ(a->solve_box_state, 2);
+    EXPECT_EQ(pos(a->fail_box), Vec2(250, 384));
+    mark();
+    run("tap 250 384\nwait 10");
+    const auto after = events_since_mark();
+    EXPECT_EQ(a->fail_box_state, 2) << "the touch still counts as a choice";
+    EXPECT_EQ(count(after, "host AppLovin_FullAd"), 1u) << "the jail sequence";
+    EXPECT_EQ(a->complete_popup->getScaleX(), 1.0f);
+    EXPECT_EQ(a->fail_popup->getScaleX(), 0.0f) << "no failed end over the solved one";
+}
+
 // --- no success after failure -------------------------------------------------------------
 
 TEST_F(PlayMendTest, TimedOutLevelCannotBeSolvedByTheSearchEndingLate) {
@@ -154,12 +194,14 @@ TEST_F(PlayMendTest, TimedOutLevelCannotBeSolvedByTheSearchEndingLate) {
 
 // --- a late resume ------------------------------------------------------------------------
 
+struct LateResume {
+    const char* when;
+    std::string before_resume;
+    float complete_scale;
+};
+
 TEST_F(PlayMendTest, LateResumeDoesNotRestartTheCountdown) {
-    struct Case {
-        const char* when;
-        std::string before_resume;
-        float complete_scale;
-    } cases[] = {
+    const LateResume cases[] = {
         {"in the evidence phase", playtest::find_all(playtest::kLarge), 0},
         {"over the solved panel", playtest::play_to_outcome(playtest::kLarge, true) + "wait 10\n", 1},
         {"after a score failure",
@@ -167,7 +209,7 @@ TEST_F(PlayMendTest, LateResumeDoesNotRestartTheCountdown) {
          "tap 512 100\nwait 3\n",
          0},
     };
-    for (const Case& c : cases) {
+    for (const LateResume& c : cases) {
         SCOPED_TRACE(c.when);
         first_run_at(playtest::kLarge.name);
         // Two paid hints, then the rewarded-video pause.

@@ -109,6 +109,20 @@ TEST_F(PlaySearchTest, PanelTurnsWithinOneSecondOfTheFifthFind) {
     }
 }
 
+TEST_F(PlaySearchTest, PanelIconsKeepTheLevelsScaleOnBothPages) {
+    const float icon_scale[] = {1, 1, 1, 1.3f, 1};  // case 2 level 1 shows its icons larger
+    for (size_t i = 0; i < std::size(kLevels); ++i) {
+        SCOPED_TRACE(kLevels[i].name);
+        first_run_at(kLevels[i].name);
+        play::playarea* a = area();
+        EXPECT_EQ(a->panel_obj[1]->getScaleX(), icon_scale[i]);
+        run(playtest::find(kLevels[i], 1, 5) + "wait 0.4");
+        ASSERT_EQ(a->panel_page, 1);
+        for (int k = 1; k <= 10; ++k) EXPECT_EQ(a->panel_obj[k]->getScaleY(), icon_scale[i]) << k;
+        EXPECT_EQ(a->obj[1]->getScaleX(), 1.0f) << "a found object flies at its own scale";
+    }
+}
+
 TEST_F(PlaySearchTest, SecondPageMissesStopAfterTheFirstMissOnceAllAreFound) {
     // The first touch of the evidence phase is that miss: it opens the box and costs 5.
     for (const Level& level : {playtest::kLarge, playtest::kSmall}) {

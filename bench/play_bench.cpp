@@ -1,0 +1,128 @@
+// Play-area costs: one frame mid-search with a find and a hint in flight (target under 20 us),
+// and the runner's speed playing a whole level from the first touch to its end panel, in game
+// seconds per wall second (target over 1000).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engine/engine.h"
+#include "hosts/headless/runner.h"
+#include "levels/case1/case1_level1_playarea.h"
+#include "levels/case1/case1_level3_playarea.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Options for a game booted straight into `start` on a fresh store.
+headless::Options fresh_store(const std::string& name, const std::string& start) {
+    const fs::path dir = fs::temp_directory_path() / ("dravolin-play-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    headless::Options o;
+    o.store = (dir / (name + ".txt")).string();
+    o.start = start;
+    fs::remove(o.store);
+    return o;
+}
+
+// While it lives the trace is neither printed nor kept: the figures are the game's, not the
+// cost of storing its trace.
+struct QuietTrace {
+    QuietTrace() {
+        engine::trace().setSink(nullptr);
+        engine::trace().setKeepLines(false);
+    }
+    ~QuietTrace() { engine::trace().setKeepLines(true); }
+};
+
+void play(headless::Runner& runner, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream err;
+    if (runner.run(in, err) != 0) throw std::runtime_error(err.str());
+}
+
+std::string tap(play::place p) { return engine::formatString("tap %.6f %.6f\n", p.x, p.y); }
+
+play::place object(const play::level_content& c, int k) {
+    return (c.playarea_variant == play::large ? play::kLargeObjPlaces : play::kSmallObjPlaces)[k - 1];
+}
+
+// Every object, the closed box, the solving box and, in a large level, every piece dragged home.
+std::string solve_script(const play::level_content& c) {
+    std::string s;
+    for (int k = 1; k <= 10; ++k) s += tap(object(c, k)) + (k == 5 ? "wait 1.1\n" : "wait 0.7\n");
+    s += "wait 4\ntap 512 384\nwait 1\n" + tap(c.solve_box.slide);
+    for (int k = 0; k < c.piece_count(); ++k) {
+        const play::place from = (*c.piece_starts)[k], to = c.slot_places[k];
+        s += engine::formatString("down %f %f\nmove %f %f\nup %f %f\n", from.x, from.y, to.x, to.y, to.x, to.y) +
+             tap(to);
+    }
+    return s + "wait 10\n";
+}
+
+void BM_PlayAreaFrameMidSearch(benchmark::State& state) {
+    std::ostringstream out;
+    headless::Runner runner(fresh_store("frame", "case1_level1_playarea"), out);
+    const QuietTrace quiet;
+    engine::SettingsStore::shared().setIntegerForKey("no_of_hint", 1 << 30);
+    // The host's view scale is known, as after the menus, so the scale poll is over.
+    const std::string reopen = "goto case1_level1_playarea\nframes 2\n" +
+                               tap(object(case1_level1_playarea::content, 1)) + tap({804.520081, 695.487915});
+    play(runner, "host-scale 1.1\n" + reopen);
+    long frames = 0;
+    for (auto _ : state) {
+        // A fresh find and hint every second keep both in flight in every measured frame.
+        if (++frames == 60) {
+            state.PauseTiming();
+            play(runner, reopen);
+            frames = 0;
+            state.ResumeTiming();
+        }
+        engine::Platform::frame();
+    }
+    state.SetLabel("case 1 level 1: a find flying, a hint pulsing, countdown and score running");
+}
+BENCHMARK(BM_PlayAreaFrameMidSearch)->Unit(benchmark::kMicrosecond);
+
+void whole_level(benchmark::State& state, const char* name, const play::level_content& content) {
+    const std::string script = solve_script(content);
+    double game_seconds = 0;
+    std::chrono::duration<double> wall{0};
+    std::ostringstream out;
+    std::optional<headless::Runner> runner;
+    for (auto _ : state) {
+        // Booting (the first-run writes, each flushed to disk) is not playing: off the clock.
+        state.PauseTiming();
+        runner.reset();
+        runner.emplace(fresh_store("level", name), out);
+        const QuietTrace quiet;
+        const long first = engine::SceneManager::instance().frames();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        play(*runner, script);
+        wall += std::chrono::steady_clock::now() - start;
+        game_seconds += double(engine::SceneManager::instance().frames() - first) / 60.0;
+    }
+    state.counters["game_s_per_wall_s"] = game_seconds / wall.count();
+    state.counters["game_s"] = game_seconds / double(state.iterations());
+}
+
+void BM_WholeLargeLevel(benchmark::State& state) {
+    whole_level(state, "case1_level1_playarea", case1_level1_playarea::content);
+    state.SetLabel("case 1 level 1 solved: search, five pieces, jail, end panel");
+}
+BENCHMARK(BM_WholeLargeLevel)->Unit(benchmark::kMillisecond);
+
+void BM_WholeSmallLevel(benchmark::State& state) {
+    whole_level(state, "case1_level3_playarea", case1_level3_playarea::content);
+    state.SetLabel("case 1 level 3 solved: search, box choice, jail, end panel");
+}
+BENCHMARK(BM_WholeSmallLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
