@@ -32,11 +32,13 @@ void BM_Synthetic500NodeFrame(benchmark::State& state) {
         s->setPosition(float(i % 25) * 40, float(i / 25) * 38);
         layer->addChild(s, i % 3);
         using namespace engine;
-        s->runAction(RepeatForever::create(
-            Sequence::create({MoveBy::create(1.0f, {10, 0}), MoveBy::create(1.0f, {-10, 0})})));
-        s->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f)})));
+        s->runAction(
+            RepeatForever::create(Sequence::create({MoveBy::create(1.0f, {10, 0}), MoveBy::create(1.0f, {-10, 0})})));
+        s->runAction(
+            RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f)})));
         s->schedule("every_frame", [&ticks](float) { ++ticks; });
-        s->schedule("every_second", [&ticks](float) { ticks += 2; }, 1.0f);
+        s->schedule(
+            "every_second", [&ticks](float) { ticks += 2; }, 1.0f);
     }
     engine::SceneManager::instance().runWithScene(scene);
     for (auto _ : state) engine::SceneManager::instance().mainLoop();

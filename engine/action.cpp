@@ -71,9 +71,7 @@ void ScaleTo::startWithTarget(Node* target) {
     startY_ = target->getScaleY();
 }
 
-void ScaleTo::update(float t) {
-    target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
-}
+void ScaleTo::update(float t) { target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t); }
 
 RotateTo* RotateTo::create(float duration, float degrees) { return make<RotateTo>(double(duration), degrees); }
 

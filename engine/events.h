@@ -15,8 +15,8 @@ class Touch {
 public:
     Touch() = default;
     Touch(Vec2 design, Vec2 window) : location_(design), window_(window) {}
-    Vec2 getLocation() const { return location_; }          // design coordinates, origin bottom left
-    Vec2 getLocationInView() const { return window_; }      // window pixels, origin top left
+    Vec2 getLocation() const { return location_; }      // design coordinates, origin bottom left
+    Vec2 getLocationInView() const { return window_; }  // window pixels, origin top left
 private:
     Vec2 location_;
     Vec2 window_;

@@ -33,9 +33,7 @@ struct Rect {
     float maxX() const { return origin.x + size.width; }
     float maxY() const { return origin.y + size.height; }
     // Edges count as inside: the game's hit tests rely on it.
-    bool containsPoint(Vec2 p) const {
-        return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
-    }
+    bool containsPoint(Vec2 p) const { return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY(); }
     bool intersectsRect(const Rect& o) const {
         return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
     }
@@ -49,9 +47,12 @@ struct Affine {
     }
     // this ∘ other: apply other first, then this.
     Affine then(const Affine& parent) const {
-        return {parent.a * a + parent.c * b,        parent.b * a + parent.d * b,
-                parent.a * c + parent.c * d,        parent.b * c + parent.d * d,
-                parent.a * tx + parent.c * ty + parent.tx, parent.b * tx + parent.d * ty + parent.ty};
+        return {parent.a * a + parent.c * b,
+                parent.b * a + parent.d * b,
+                parent.a * c + parent.c * d,
+                parent.b * c + parent.d * d,
+                parent.a * tx + parent.c * ty + parent.tx,
+                parent.b * tx + parent.d * ty + parent.ty};
     }
     Affine inverted() const {
         double det = a * d - b * c;

@@ -119,8 +119,8 @@ float JavaBridge::callStaticFloatMethod(JavaMethodInfo& info) {
 #ifdef DRAVOLIN_HAVE_JNI
     if (info.env) {
         auto* env = static_cast<JNIEnv*>(info.env);
-        const jfloat value = env->CallStaticFloatMethod(static_cast<jclass>(info.classRef),
-                                                        reinterpret_cast<jmethodID>(info.methodId));
+        const jfloat value =
+            env->CallStaticFloatMethod(static_cast<jclass>(info.classRef), reinterpret_cast<jmethodID>(info.methodId));
         if (clearThrown(env, info.name)) return 0.0f;
         return value;
     }

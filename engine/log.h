@@ -10,8 +10,7 @@ enum class LogPriority { Debug = 3, Info = 4, Warn = 5, Error = 6 };
 
 // The game's own lines: default tag, info priority.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void logTagged(LogPriority priority, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void logTagged(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 std::string formatString(const char* format, va_list args);
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

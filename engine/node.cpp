@@ -121,8 +121,7 @@ Affine Node::nodeToWorldTransform() const {
 
 Rect Node::getBoundingBox() const {
     const Affine t = nodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                             t.apply({0, contentSize_.height}),
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
                              t.apply({contentSize_.width, contentSize_.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
@@ -314,8 +313,7 @@ MenuItemImage* Menu::itemAt(Vec2 worldPoint) const {
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local))
-            return item;
+        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local)) return item;
     }
     return nullptr;
 }

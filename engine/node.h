@@ -39,7 +39,10 @@ public:
     void setAnchorPoint(Vec2 a) { anchor_ = a; }
     Vec2 getAnchorPoint() const { return anchor_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float getScaleX() const { return scaleX_; }
@@ -103,16 +106,17 @@ public:
     template <class T>
     void schedule(void (T::*method)(float), std::string_view key, float interval = 0) {
         T* self = static_cast<T*>(this);
-        schedule(key, [self, method](float dt) { (self->*method)(dt); }, interval);
+        schedule(
+            key, [self, method](float dt) { (self->*method)(dt); }, interval);
     }
     template <class T>
     void scheduleOnce(void (T::*method)(float), std::string_view key, float delay) {
         T* self = static_cast<T*>(this);
-        scheduleOnce(key, [self, method](float dt) { (self->*method)(dt); }, delay);
+        scheduleOnce(
+            key, [self, method](float dt) { (self->*method)(dt); }, delay);
     }
 
 protected:
-
 private:
     void sortChildren() const;
 

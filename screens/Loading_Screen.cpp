@@ -42,7 +42,8 @@ bool Loading_Screen::init() {
         const char* picture;
         double x, y, to_x;
     };
-    const Cloud clouds[] = {{"Cloud-1.png", 1000, 680, -200}, {"Cloud-2.png", -384, 830, 850}, {"Cloud-3.png", 1000, 950, -200}};
+    const Cloud clouds[] = {
+        {"Cloud-1.png", 1000, 680, -200}, {"Cloud-2.png", -384, 830, 850}, {"Cloud-3.png", 1000, 950, -200}};
     for (int i = 1; i <= 3; ++i) {
         const Cloud& c = clouds[i - 1];
         cloud[i] = add_sprite(c.picture, grid(c.x, c.y));

@@ -9,8 +9,8 @@
 namespace headless {
 
 struct Options {
-    std::string store;   // settings file; empty: a fresh one in a temporary folder
-    int width = 1024;    // window pixels
+    std::string store;  // settings file; empty: a fresh one in a temporary folder
+    int width = 1024;   // window pixels
     int height = 768;
     std::string sizes;   // picture-size table; empty: every table in assets/sizes
     std::string assets;  // folder of PNG files whose headers give the sizes

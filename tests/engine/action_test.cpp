@@ -24,8 +24,8 @@ TEST_F(ActionTest, RepeatForeverRestartsWithTheLeftover) {
     // A cloud's round: 12 s across, hide, 0.1 s back, show: every 12.1 s, without drift.
     Node* node = add(Node::create());
     node->setPosition(1000, 0);
-    node->runAction(RepeatForever::create(
-        Sequence::create({MoveTo::create(12, {-200, 0}), Hide::create(), MoveTo::create(0.1f, {1000, 0}), Show::create()})));
+    node->runAction(RepeatForever::create(Sequence::create(
+        {MoveTo::create(12, {-200, 0}), Hide::create(), MoveTo::create(0.1f, {1000, 0}), Show::create()})));
     int hides = 0;
     bool was_visible = true;
     long last_hide = 0;
@@ -49,7 +49,10 @@ struct ZeroCase {
 TEST_F(ActionTest, ZeroDurationCompletesAtTheNextUpdate) {
     const ZeroCase cases[] = {
         {"scale-to 0 s", [] { return static_cast<Action*>(ScaleTo::create(0, 2.0f, 3.0f)); }},
-        {"sequence of instants", [] { return static_cast<Action*>(Sequence::create({Hide::create(), ScaleTo::create(0, 2.0f, 3.0f)})); }},
+        {"sequence of instants",
+         [] {
+             return static_cast<Action*>(Sequence::create({Hide::create(), ScaleTo::create(0, 2.0f, 3.0f)}));
+         }},
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +107,8 @@ TEST_F(ActionTest, ScaleAndFadeReachTheirEndsExactly) {
 
 TEST_F(ActionTest, StoppingActionsFromACallbackIsSafe) {
     Node* node = add(Node::create());
-    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([node] { node->stopAllActions(); }),
-                                      MoveTo::create(1, {100, 0})}));
+    node->runAction(Sequence::create(
+        {DelayTime::create(0.1f), CallFunc::create([node] { node->stopAllActions(); }), MoveTo::create(1, {100, 0})}));
     node->runAction(MoveTo::create(1, {0, 100}));
     frames(120);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);

@@ -34,7 +34,8 @@ protected:
         EventDispatcher::instance().addTouchListener(layer, std::move(l));
     }
     Menu* add_menu(Vec2 at) {
-        MenuItemImage* item = MenuItemImage::create("button.png", "button.png", [this](Node*) { log_.push_back("item"); });
+        MenuItemImage* item =
+            MenuItemImage::create("button.png", "button.png", [this](Node*) { log_.push_back("item"); });
         Menu* menu = Menu::create(item);
         menu->setPosition(at);
         layer->addChild(menu);

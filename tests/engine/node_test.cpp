@@ -109,8 +109,8 @@ TEST_F(NodeTest, LayerScalesAboutItsAnchorButPlacesItsCorner) {
 TEST_F(NodeTest, PngHeaderGivesThePictureSize) {
     const auto dir = std::filesystem::temp_directory_path() / ("png-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0, 0, 1, 44, 0, 0, 0, 90, 8, 6, 0, 0, 0};
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,  0, 0, 13, 'I', 'H', 'D',
+                                 'R',  0,   0,   1,   44,   0,    0,    0,    90, 8, 6, 0,  0,   0};
     {
         std::FILE* f = std::fopen((dir / "tile.png").c_str(), "wb");
         std::fwrite(png, 1, sizeof png, f);

@@ -47,10 +47,12 @@ TEST_F(SchedulerTest, PendingOneShotKeepsItsFirstDueTime) {
 TEST_F(SchedulerTest, RepeatingKeyScheduledAgainKeepsRunningUnchanged) {
     Node* node = add(Node::create());
     std::vector<long> at;
-    node->schedule("tick", [&](float) { at.push_back(SceneManager::instance().frames()); }, 1.0f);
+    node->schedule(
+        "tick", [&](float) { at.push_back(SceneManager::instance().frames()); }, 1.0f);
     frames(30);
     // A second schedule of the same key (even with another interval) changes nothing.
-    node->schedule("tick", [&](float) { at.push_back(-1); }, 0.0f);
+    node->schedule(
+        "tick", [&](float) { at.push_back(-1); }, 0.0f);
     frames(150);
     EXPECT_EQ(at, (std::vector<long>{60, 120, 180}));
 }
@@ -59,7 +61,8 @@ TEST_F(SchedulerTest, EveryFrameAndIntervalTimersKeepTheirPeriod) {
     Node* node = add(Node::create());
     int every_frame = 0, every_second = 0;
     node->schedule("frame", [&](float) { ++every_frame; });
-    node->schedule("second", [&](float) { ++every_second; }, 1.0f);
+    node->schedule(
+        "second", [&](float) { ++every_second; }, 1.0f);
     frames(60 * 120);
     EXPECT_EQ(every_frame, 7200);
     EXPECT_EQ(every_second, 120);  // no drift over two minutes
@@ -88,10 +91,12 @@ TEST_F(SchedulerTest, CallbackCanUnscheduleItselfAndScheduleOthers) {
 TEST_F(SchedulerTest, UnscheduleThenScheduleAgainStartsAfresh) {
     Node* node = add(Node::create());
     int fired = 0;
-    node->scheduleOnce("once", [&](float) { ++fired; }, 1.0f);
+    node->scheduleOnce(
+        "once", [&](float) { ++fired; }, 1.0f);
     frames(50);
     node->unschedule("once");
-    node->scheduleOnce("once", [&](float) { ++fired; }, 1.0f);
+    node->scheduleOnce(
+        "once", [&](float) { ++fired; }, 1.0f);
     frames(59);
     EXPECT_EQ(fired, 0);
     frames(1);

@@ -12,11 +12,28 @@ namespace {
 
 using gametest::GameTest;
 
-const std::vector<std::string> kFirstRunWrites = {
-    "temp", "caseno", "no_of_hint", "case2", "case3", "case4", "case5", "case6",
-    "case_1_levelno_2", "case_1_levelno_3", "case_2_levelno_2", "case_2_levelno_3", "case_3_levelno_2",
-    "case_3_levelno_3", "case_4_levelno_2", "case_4_levelno_3", "case_5_levelno_2", "case_5_levelno_3",
-    "case_6_levelno_2", "case_6_levelno_3", "case_7_levelno_2", "case_7_levelno_3"};
+const std::vector<std::string> kFirstRunWrites = {"temp",
+                                                  "caseno",
+                                                  "no_of_hint",
+                                                  "case2",
+                                                  "case3",
+                                                  "case4",
+                                                  "case5",
+                                                  "case6",
+                                                  "case_1_levelno_2",
+                                                  "case_1_levelno_3",
+                                                  "case_2_levelno_2",
+                                                  "case_2_levelno_3",
+                                                  "case_3_levelno_2",
+                                                  "case_3_levelno_3",
+                                                  "case_4_levelno_2",
+                                                  "case_4_levelno_3",
+                                                  "case_5_levelno_2",
+                                                  "case_5_levelno_3",
+                                                  "case_6_levelno_2",
+                                                  "case_6_levelno_3",
+                                                  "case_7_levelno_2",
+                                                  "case_7_levelno_3"};
 
 int first_run_value(const std::string& key) {
     if (key == "no_of_hint") return 2;
@@ -32,9 +49,7 @@ std::vector<std::string> store_events(const std::vector<std::string>& events) {
     return out;
 }
 
-void write_store(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void write_store(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 class AppShellTest : public GameTest {};
 
@@ -123,9 +138,9 @@ TEST_F(AppShellTest, BackgroundAndForegroundStopAndRestartEveryTime) {
     boot();
     mark();
     run("background\nframes 30\nforeground\nbackground\nforeground");
-    EXPECT_EQ(events_since_mark(), (std::vector<std::string>{"loop stop", "music pause", "loop start", "music resume",
-                                                             "loop stop", "music pause", "loop start",
-                                                             "music resume"}));
+    EXPECT_EQ(events_since_mark(),
+              (std::vector<std::string>{"loop stop", "music pause", "loop start", "music resume", "loop stop",
+                                        "music pause", "loop start", "music resume"}));
     EXPECT_EQ(engine::SceneManager::instance().frames(), 0);  // no frame ran while stopped
 }
 
@@ -215,12 +230,9 @@ struct ScaleCase {
 
 TEST_F(AppShellTest, ViewScaleAnswerIsTakenOnlyWhenItIsAPositiveNumber) {
     const ScaleCase cases[] = {
-        {"1.25", false, 1.25f, true},
-        {"exactly 1", false, 1.0f, true},
-        {"no such method", true, 1.25f, false},
-        {"zero", false, 0.0f, false},
-        {"negative", false, -1.0f, false},
-        {"not a number", false, std::nanf(""), false},
+        {"1.25", false, 1.25f, true},           {"exactly 1", false, 1.0f, true},
+        {"no such method", true, 1.25f, false}, {"zero", false, 0.0f, false},
+        {"negative", false, -1.0f, false},      {"not a number", false, std::nanf(""), false},
         {"infinite", false, INFINITY, false},
     };
     boot();
