@@ -58,7 +58,7 @@ public:
     engine::Sprite *dim_bg = nullptr, *evidence_bg = nullptr;
     engine::Sprite *level_btn = nullptr, *home_btn = nullptr, *replay_btn = nullptr, *touch_probe = nullptr;
 
-    // 1 once the level has failed (time-out, score failure or the failed end): no outcome may follow.
+    // 1 once the level has failed (time-out, score failure or the failed end): it can no longer be solved.
     int level_failed = 0;
     // 0 none yet, 1 the solving outcome, 2 the failing outcome is scheduled.
     int outcome = 0;

@@ -89,8 +89,9 @@ void playarea::test_pieces(Vec2 p) {
 }
 
 void playarea::schedule_failed_end() {
-    // One level never schedules both outcomes, and a level that has failed stays failed.
-    if (outcome == 1 || level_failed) return;
+    // One level never schedules both outcomes; a level that timed out or failed by score still
+    // ends on the wrong box.
+    if (outcome == 1) return;
     outcome = 2;
     scheduleOnce(&playarea::case_faield, "case_faield", 2.0f);
 }

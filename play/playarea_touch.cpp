@@ -122,7 +122,9 @@ void playarea::test_hint() {
     store.setIntegerForKey("no_of_hint", hints - 1);
     store.flush();
     if (content().hint_count_start) --hint_count;
-    hint_count_label()->setString(formatString("%d", store.getIntegerForKey("no_of_hint")));
+    // hint_lbl, not the own label: a copy that a replay touch has just built already holds it and
+    // must show the count that is stored.
+    if (hint_lbl) hint_lbl->setString(formatString("%d", store.getIntegerForKey("no_of_hint")));
     auto first_not_found = [this](int from) {
         for (int k = from; k < from + 5; ++k)
             if (obj_found[k] != 1) return k;

@@ -96,6 +96,16 @@ TEST_F(PlayHintTest, WithNoHintsTheCountdownWaitsForTheRewardedVideo) {
     }
 }
 
+TEST_F(PlayHintTest, PaidHintBeforeAReplayIsShownCountsOnTheCopy) {
+    // The shared button place asks for a fresh copy; a paid hint before the next frame is spent on
+    // the level still on screen, and the copy must show what is stored.
+    first_run_at(playtest::kLarge.name);
+    run("tap 600 300\n" + tap(playtest::kHintSpot) + "frames 1");
+    ASSERT_EQ(frame_of("scene case1_level1_playarea", 1), frame()) << "the copy is shown";
+    EXPECT_EQ(stored("no_of_hint"), 1);
+    EXPECT_EQ(area()->hint_count_label()->getString(), "1");
+}
+
 TEST_F(PlayHintTest, ResumeReportedBeforeThePauseIsTakenAtTheFirstPoll) {
     first_run_at(playtest::kLarge.name);
     run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + "resume\nframes 1");

@@ -171,24 +171,29 @@ TEST_F(PlayMendTest, OneLevelNeverSchedulesBothOutcomes) {
 // --- no success after failure -------------------------------------------------------------
 
 TEST_F(PlayMendTest, TimedOutLevelCannotBeSolvedByTheSearchEndingLate) {
-    // The tenth find just before the time-out: the search still ends 3 s later, after it.
+    // The tenth find just before the time-out: the search still ends 3 s later, after it. The
+    // solving box then leads nowhere; the wrong box still brings its own failed end.
     for (const Level& level : {playtest::kLarge, playtest::kSmall}) {
-        SCOPED_TRACE(level.name);
-        first_run_at(level.name);
-        run(playtest::find(level, 1, 5) + "wait 0.4\n" + playtest::find(level, 6, 9));
-        until(120.5);
-        run(tap(playtest::object_place(level.content, 10)));
-        run("wait 4");
-        play::playarea* a = area();
-        ASSERT_EQ(a->obj_found[1], 3) << "the search ended after the time-out";
-        EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
-        mark();
-        run(playtest::open_box() + playtest::choose(level, true) + playtest::place_pieces(level) + "wait 10");
-        const auto after = events_since_mark();
-        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no jail sequence";
-        for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
-        EXPECT_EQ(a->complete_popup->getScaleX(), 0.0f);
-        EXPECT_EQ(*level.mirror, 1);
+        for (bool solving : {true, false}) {
+            SCOPED_TRACE(std::string(level.name) + (solving ? " solving" : " failing"));
+            first_run_at(level.name);
+            run(playtest::find(level, 1, 5) + "wait 0.4\n" + playtest::find(level, 6, 9));
+            until(120.5);
+            run(tap(playtest::object_place(level.content, 10)));
+            run("wait 4");
+            play::playarea* a = area();
+            ASSERT_EQ(a->obj_found[1], 3) << "the search ended after the time-out";
+            EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
+            mark();
+            run(playtest::open_box() + playtest::choose(level, solving) + playtest::place_pieces(level) + "wait 10");
+            const auto after = events_since_mark();
+            EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no jail sequence";
+            for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
+            EXPECT_EQ(a->complete_popup->getScaleX(), 0.0f);
+            EXPECT_EQ(*level.mirror, 1);
+            EXPECT_EQ(pos(a->fail_box) == Vec2(2000, 2000), !solving) << "the failed end parks the chosen box";
+            EXPECT_EQ(a->home_btn->getScaleX(), solving ? 0.0f : 1.0f);
+        }
     }
 }
 
