@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-bool g_stderr = false;
+bool g_stderr = true;
 
 void emit(LogPriority priority, const char* tag, const std::string& text) {
 #ifdef __ANDROID__

@@ -14,6 +14,7 @@ void logTagged(LogPriority priority, const char* tag, const char* format, ...) _
 std::string formatString(const char* format, va_list args);
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// On by default; hosts that print the trace turn it off.
 void setLogToStderr(bool on);
 
 }  // namespace engine

@@ -128,6 +128,8 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
     auto& trace = engine::trace();
     trace.clear();
     trace.setSink([this](const std::string& line) { out_ << line << '\n'; });
+    // Every log line is already in the trace; standard error stays for the runner's own errors.
+    engine::setLogToStderr(false);
     engine::JavaBridge::inProcessHost().reset();
     app::reset_globals();
 
@@ -161,6 +163,7 @@ Runner::~Runner() {
     delete engine::Application::getInstance();
     engine::AutoreleasePool::instance().drain();
     engine::trace().setSink(nullptr);
+    engine::setLogToStderr(true);
     app::reset_globals();
     if (!temp_dir_.empty()) {
         std::error_code ec;
