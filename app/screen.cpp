@@ -3,9 +3,14 @@
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
 #include "engine/action.h"
+#include "engine/audio.h"
 #include "engine/log.h"
 
 namespace app {
+
+void ScreenLayer::play_effect(const char* file) {
+    engine::AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
 void ScreenLayer::read_window() {
     win_size = engine::SceneManager::instance().getWinSize();

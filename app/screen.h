@@ -30,6 +30,10 @@ protected:
     virtual void onTouchEnded(engine::Touch* touch);
     // The extra keyboard listener some screens register: its key release does nothing.
     void add_idle_keyboard_listener();
+    // The game's effects are fire-and-forget: no loop, pitch 1.0, pan 0.0, gain 1.0.
+    static void play_effect(const char* file);
+    // A point hits a node when the node's box contains it, edges included.
+    static bool hits(const engine::Node* node, engine::Vec2 p) { return node->getBoundingBox().containsPoint(p); }
     // Design-scaled point: (x * scale_x, y * scale_y).
     engine::Vec2 at(double x, double y) const;
     // A sprite at `position`, scaled (scale_x, scale_y) times `factor`, added at z-order `z`.

@@ -87,6 +87,8 @@ protected:
 
     virtual void find_object(int k, engine::Vec2 p);
     virtual void miss(engine::Vec2 p);
+    // The "+10" or "-5" label flies from the touch to the score and hides.
+    void fly_score_label(const char* text, engine::Vec2 from, engine::Color3B color);
     virtual void pulse_hint_target(int k);
     virtual void choose_box(bool solving);
     // Time-out and score failure share it; only the time-out parks the score labels in a small level.

@@ -8,12 +8,8 @@ namespace play {
 
 using namespace engine;
 
-namespace {
-bool contains(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
-}  // namespace
-
 void playarea::test_closed_box(Vec2 p) {
-    if (closed_box_state != 1 || !contains(closed_box, p)) return;
+    if (closed_box_state != 1 || !hits(closed_box, p)) return;
     closed_box_state = 2;
     closed_box->setPosition(kParked);
     evidence_bg->setPosition(at(512, 384));
@@ -24,23 +20,23 @@ void playarea::test_closed_box(Vec2 p) {
 void playarea::test_choice_boxes(Vec2 p) {
     // The failing box first: its move sends the solving box away before the solving test reads it.
     if (is_large()) {
-        if (fail_box_state == 1 && contains(fail_box, p)) {
+        if (fail_box_state == 1 && hits(fail_box, p)) {
             fail_box_state = 2;
             choose_box(false);
         }
-        if (solve_box_state == 1 && contains(solve_box, p)) {
+        if (solve_box_state == 1 && hits(solve_box, p)) {
             solve_box_state = 2;
             choose_box(true);
         }
         return;
     }
     // Small variant: the failing box has no state test; a second touch only sets the state again.
-    if (contains(fail_box, p)) {
+    if (hits(fail_box, p)) {
         fail_box_state = 2;
         choose_box(false);
         schedule_failed_end();
     }
-    if (solve_box_state == 1 && contains(solve_box, p)) {
+    if (solve_box_state == 1 && hits(solve_box, p)) {
         solve_box_state = 2;
         choose_box(true);
         schedule_solved_end();
@@ -65,7 +61,7 @@ void playarea::test_pieces(Vec2 p) {
     const int n = piece_count();
     if (!n) return;
     for (int k = 1; k <= n; ++k) {
-        if (!contains(paper_piece[k], p)) continue;
+        if (!hits(paper_piece[k], p)) continue;
         paper_state[k] = 1;
         // Placed only by a touch that begins on the piece while it overlaps its own slot.
         if (paper_piece[k]->getBoundingBox().intersectsRect(paper_slot[k]->getBoundingBox())) {

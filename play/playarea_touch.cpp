@@ -3,7 +3,6 @@
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
 #include "engine/action.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/settings_store.h"
@@ -13,14 +12,6 @@
 namespace play {
 
 using namespace engine;
-
-namespace {
-
-void play_effect(const char* file) { AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-bool contains(const Node* node, Vec2 p) { return node->getBoundingBox().containsPoint(p); }
-
-}  // namespace
 
 void playarea::onTouchBegan(Touch* touch) {
     Vec2 p = touch->getLocation();
@@ -38,21 +29,21 @@ void playarea::onTouchBegan(Touch* touch) {
 
 void playarea::test_buttons(Vec2 p) {
     auto& manager = SceneManager::instance();
-    if (contains(home_btn, p)) {
+    if (hits(home_btn, p)) {
         play_effect("gunsound.mp3");
         manager.replaceScene(HelloWorld::createScene());
     }
-    if (contains(level_btn, p)) {
+    if (hits(level_btn, p)) {
         play_effect("click.mp3");
         const char* target = content().level_btn_scene;
         open_screen(target ? target : formatString("case%d_levelscreen", content().level.case_no).c_str());
     }
-    if (contains(replay_btn, p)) {
+    if (hits(replay_btn, p)) {
         play_effect("click.mp3");
         manager.replaceScene(new_copy());
     }
     // The second home test is intended: a small level asks for the home screen twice.
-    if (!is_large() && contains(home_btn, p)) {
+    if (!is_large() && hits(home_btn, p)) {
         play_effect("click.mp3");
         manager.replaceScene(HelloWorld::createScene());
     }
@@ -68,8 +59,8 @@ void playarea::test_search(Vec2 p) {
     if (found) {
         find_object(found, p);
     } else {
-        bool sheltered = contains(panel, p);
-        for (int k = first; k < first + 5; ++k) sheltered = sheltered || contains(obj[k], p);
+        bool sheltered = hits(panel, p);
+        for (int k = first; k < first + 5; ++k) sheltered = sheltered || hits(obj[k], p);
         if (!sheltered && (panel_page == 0 || miss_penalty == 1)) miss(p);
     }
     if (panel_page == 0) scheduleOnce(&playarea::clue_show, "clue_show", 1.0f);
@@ -88,10 +79,7 @@ void playarea::find_object(int k, Vec2 p) {
     find_particle->setScale(scale_x, scale_y);
     addChild(find_particle);
     score += 10;
-    score_fly_lbl->setString("+10");
-    score_fly_lbl->runAction(Sequence::create(
-        {Show::create(), MoveTo::create(0, p), MoveTo::create(0.5f, score_lbl->getPosition()), Hide::create()}));
-    score_fly_lbl->setColor({255, 255, 0});
+    fly_score_label("+10", p, {255, 255, 0});
     scheduleOnce(&playarea::obj_opacity, "obj_opacity", 0.6f);
 }
 
@@ -100,10 +88,14 @@ void playarea::miss(Vec2 p) {
     if (panel_page == 1 && obj_found[6] == 1 && obj_found[7] == 1 && obj_found[8] == 1 && obj_found[9] == 1 &&
         obj_found[10] == 1)
         miss_penalty = 2;
-    score_fly_lbl->setString("-5");
+    fly_score_label("-5", p, {255, 0, 0});
+}
+
+void playarea::fly_score_label(const char* text, Vec2 from, Color3B color) {
+    score_fly_lbl->setString(text);
     score_fly_lbl->runAction(Sequence::create(
-        {Show::create(), MoveTo::create(0, p), MoveTo::create(0.5f, score_lbl->getPosition()), Hide::create()}));
-    score_fly_lbl->setColor({255, 0, 0});
+        {Show::create(), MoveTo::create(0, from), MoveTo::create(0.5f, score_lbl->getPosition()), Hide::create()}));
+    score_fly_lbl->setColor(color);
 }
 
 void playarea::test_hint() {

@@ -3,7 +3,6 @@
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
 #include "engine/action.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "screens/case_screen.h"
 
@@ -82,21 +81,20 @@ void HelloWorld::apply_action(float) {}
 void HelloWorld::onTouchBegan(Touch* touch) {
     Vec2 p = touch->getLocation();
     if (scale_view != 1.0f && p.y <= 384 * win_size.height / 768) p.y -= 30 * win_size.height / 768;
-    auto& audio = AudioPlayer::instance();
     if (pink_piano_btn->getBoundingBox().containsPoint(p)) {
-        audio.playEffect("bomb.mp3", false, 1.0f, 0.0f, 1.0f);
+        play_effect("bomb.mp3");
         AdmobHelper::moreGames();
     }
     if (video_btn->getBoundingBox().containsPoint(p)) {
-        audio.playEffect("bomb.mp3", false, 1.0f, 0.0f, 1.0f);
+        play_effect("bomb.mp3");
         AdmobHelper::showVideo();
     }
     if (play_btn->getBoundingBox().containsPoint(p)) {
-        audio.playEffect("gunshot_1.wav", false, 1.0f, 0.0f, 1.0f);
+        play_effect("gunshot_1.wav");
         SceneManager::instance().replaceScene(case_screen::createScene());
     }
     if (share_btn->getBoundingBox().containsPoint(p)) {
-        audio.playEffect("bomb.mp3", false, 1.0f, 0.0f, 1.0f);
+        play_effect("bomb.mp3");
         AdmobHelper::shareApp();
     }
 }

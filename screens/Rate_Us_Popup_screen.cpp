@@ -3,7 +3,6 @@
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
 #include "engine/action.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "screens/HelloWorld.h"
@@ -55,7 +54,7 @@ void Rate_Us_Popup_screen::park() {
 }
 
 void Rate_Us_Popup_screen::rate_TouchMethod(Node*) {
-    AudioPlayer::instance().playEffect("level_viewtap.mp3", false, 1.0f, 0.0f, 1.0f);
+    play_effect("level_viewtap.mp3");
     AdmobHelper::rateUs();
     chack_lock_Rateus = &SettingsStore::shared();
     chack_lock_Rateus->setIntegerForKey("chack_lock_level", 2);
@@ -65,7 +64,7 @@ void Rate_Us_Popup_screen::rate_TouchMethod(Node*) {
 }
 
 void Rate_Us_Popup_screen::cancel_TouchMethod(Node*) {
-    AudioPlayer::instance().playEffect("level_viewtap.mp3", false, 1.0f, 0.0f, 1.0f);
+    play_effect("level_viewtap.mp3");
     park();
 }
 

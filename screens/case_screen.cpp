@@ -4,7 +4,6 @@
 
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "screens/HelloWorld.h"
@@ -41,8 +40,6 @@ const CaseTile kTiles[8] = {
 };
 
 const Vec2 kParked{2000, 2000};
-
-void play(const char* effect) { AudioPlayer::instance().playEffect(effect, false, 1.0f, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -111,7 +108,7 @@ void case_screen::Rate_lockopen(float) {
 void case_screen::touch_case(int case_no, Vec2 p) {
     if (case_no != 1 && *app::case_mirror(case_no) != 2) return;
     if (!case_tile[case_no]->getBoundingBox().containsPoint(p)) return;
-    play("gunsound.mp3");
+    play_effect("gunsound.mp3");
     if (case_no == 3) {
         // Until rated, case 3 puts a new popup on top; nothing looks for an earlier one.
         if (get_rateus_item == 1)
@@ -126,7 +123,7 @@ void case_screen::onTouchBegan(Touch* touch) {
     // The layer's view scale moves every touch inside the window.
     if (p.y <= scale_y * 768 && scale_view != 1.0f) p.y = p.y + scale_y * -45.0f;
     if (home_btn->getBoundingBox().containsPoint(p)) {
-        play("click.mp3");
+        play_effect("click.mp3");
         SceneManager::instance().replaceScene(HelloWorld::createScene());
     }
     for (int n = 1; n <= 7; ++n) touch_case(n, p);

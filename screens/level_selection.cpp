@@ -7,7 +7,6 @@
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
 #include "app/screen_registry.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "screens/case_screen.h"
@@ -89,7 +88,7 @@ void level_selection::open_level(int level_no) const {
     // A level not built yet leaves its tile silent.
     const std::vector<std::string> built = app::screen_names();
     if (std::find(built.begin(), built.end(), name) == built.end()) return;
-    AudioPlayer::instance().playEffect("gunsound.mp3", false, 1.0f, 0.0f, 1.0f);
+    play_effect("gunsound.mp3");
     SceneManager::instance().replaceScene(app::create_scene(name));
 }
 
@@ -98,7 +97,7 @@ void level_selection::onTouchBegan(Touch* touch) {
     const float h = win_size.height;
     if (scale_view != 1.0f && p.y <= 384 * h / 768) p.y -= 30 * h / 768;
     if (home_btn->getBoundingBox().containsPoint(p)) {
-        AudioPlayer::instance().playEffect("gunsound.mp3", false, 1.0f, 0.0f, 1.0f);
+        play_effect("gunsound.mp3");
         SceneManager::instance().replaceScene(case_screen::createScene());
     }
     for (int l = 1; l <= 3; ++l) {
