@@ -8,6 +8,14 @@
 
 namespace app {
 
+engine::ParticleSystem* ScreenLayer::add_particles(const char* file, engine::Vec2 position) {
+    engine::ParticleSystem* particles = engine::ParticleSystem::create(file);
+    particles->setPosition(position);
+    particles->setScale(scale_x, scale_y);
+    addChild(particles, 0);
+    return particles;
+}
+
 void ScreenLayer::play_effect(const char* file) {
     engine::AudioPlayer::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }

@@ -10,6 +10,9 @@
 
 namespace app {
 
+// Where a node goes when it leaves the picture: screens park nodes instead of removing them.
+inline constexpr engine::Vec2 kParked{2000, 2000};
+
 class ScreenLayer : public engine::Layer {
 public:
     // The view-scale steps: delay_5_second schedules the poll, the poll asks the host while
@@ -30,6 +33,8 @@ protected:
     virtual void onTouchEnded(engine::Touch* touch);
     // The extra keyboard listener some screens register: its key release does nothing.
     void add_idle_keyboard_listener();
+    // A particle system scaled by the window factors, added at z-order 0.
+    engine::ParticleSystem* add_particles(const char* file, engine::Vec2 position);
     // The game's effects are fire-and-forget: no loop, pitch 1.0, pan 0.0, gain 1.0.
     static void play_effect(const char* file);
     // A point hits a node when the node's box contains it, edges included.

@@ -251,6 +251,12 @@ engine::Scene* create_scene(std::string_view class_name) {
     return nullptr;
 }
 
+bool has_screen(std::string_view class_name) {
+    for (const Entry& e : kScreens)
+        if (class_name == e.name) return true;
+    return false;
+}
+
 std::vector<std::string> screen_names() {
     std::vector<std::string> names;
     for (const Entry& e : kScreens) names.emplace_back(e.name);

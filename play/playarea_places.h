@@ -1,5 +1,6 @@
 #pragma once
 // Places that every play area shares, in design units; arrays indexed from 1.
+#include "app/screen.h"
 #include "engine/geometry.h"
 #include "play/level_content.h"
 
@@ -17,6 +18,6 @@ inline constexpr place kPanelSlots[6] = {{},
 inline constexpr place kIconParking[6] = {
     {}, {229.466049, 1000}, {374.227875, 1000}, {512.999634, 1000}, {650.773010, 1000}, {788.546326, 1000}};
 // Nodes leave the picture by moving here, without the window factors.
-inline constexpr engine::Vec2 kParked{2000, 2000};
+using app::kParked;
 
 }  // namespace play

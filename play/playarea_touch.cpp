@@ -74,10 +74,7 @@ void playarea::find_object(int k, Vec2 p) {
     const Vec2 icon = panel_obj[k]->getPosition();
     obj[k]->runAction(Sequence::create({DelayTime::create(0.5f), MoveTo::create(0.5f, icon), DelayTime::create(0.1f),
                                         Hide::create(), MoveTo::create(0.1f, {icon.x, icon.y + 1000})}));
-    find_particle = ParticleSystem::create("Tool_Completion.plist");
-    find_particle->setPosition(obj[k]->getPosition());
-    find_particle->setScale(scale_x, scale_y);
-    addChild(find_particle);
+    find_particle = add_particles("Tool_Completion.plist", obj[k]->getPosition());
     score += 10;
     fly_score_label("+10", p, {255, 255, 0});
     scheduleOnce(&playarea::obj_opacity, "obj_opacity", 0.6f);
@@ -131,10 +128,7 @@ void playarea::pulse_hint_target(int k) {
     obj[k]->runAction(Sequence::create(
         {ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y), ScaleTo::create(0.5f, scale_x, scale_y),
          ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y), ScaleTo::create(0.5f, scale_x, scale_y)}));
-    hint_particle = ParticleSystem::create("expandingstars.plist");
-    hint_particle->setPosition(obj[k]->getPosition());
-    hint_particle->setScale(scale_x, scale_y);
-    addChild(hint_particle);
+    hint_particle = add_particles("expandingstars.plist", obj[k]->getPosition());
 }
 
 void playarea::onTouchMoved(Touch* touch) {

@@ -29,10 +29,7 @@ bool HelloWorld::init() {
 
     bg_sprite = add_sprite("main-screen-bg.png", {win_size.width / 2, win_size.height / 2}, 1);
 
-    star_particles = ParticleSystem::create("blood_star.plist");
-    star_particles->setPosition(at(512, 384));
-    star_particles->setScale(scale_x, scale_y);
-    addChild(star_particles, 0);
+    star_particles = add_particles("blood_star.plist", at(512, 384));
 
     log("Crash....... OR Not........");
     title_sprite = add_sprite("Language_title_3.png", at(670.786072, 640.678406), 1);

@@ -45,12 +45,11 @@ bool Rate_Us_Popup_screen::init() {
 }
 
 void Rate_Us_Popup_screen::park() {
-    const Vec2 parked{2000, 2000};
-    backdrop_menu->setPosition(parked);
-    popup_sprite->setPosition(parked);
-    title_sprite->setPosition(parked);
-    rate_item->setPosition(parked);
-    cancel_item->setPosition(parked);
+    backdrop_menu->setPosition(app::kParked);
+    popup_sprite->setPosition(app::kParked);
+    title_sprite->setPosition(app::kParked);
+    rate_item->setPosition(app::kParked);
+    cancel_item->setPosition(app::kParked);
 }
 
 void Rate_Us_Popup_screen::rate_TouchMethod(Node*) {

@@ -39,8 +39,6 @@ const CaseTile kTiles[8] = {
     {"case-no-7_open.png", 793.538086, 166.358322, 180, "8", &case7_levelscreen::createScene},
 };
 
-const Vec2 kParked{2000, 2000};
-
 }  // namespace
 
 bool case_screen::init() {
@@ -60,10 +58,7 @@ bool case_screen::init() {
     home_btn = add_sprite("home.png", at(60, 720));
     log("2");
 
-    star_particles = ParticleSystem::create("blood_star.plist");
-    star_particles->setPosition(at(512, 384));
-    star_particles->setScale(scale_x, scale_y);
-    addChild(star_particles, 0);
+    star_particles = add_particles("blood_star.plist", at(512, 384));
     log("3");
 
     // Cases 6 and 7 are left to lockopen's first frame.
@@ -83,7 +78,7 @@ bool case_screen::init() {
 
 void case_screen::open_rate_lock() {
     case_tile[3]->setOpacity(255);
-    rate_lock->setPosition(kParked);
+    rate_lock->setPosition(app::kParked);
 }
 
 void case_screen::lockopen(float) {

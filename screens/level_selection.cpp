@@ -1,8 +1,6 @@
 #include "screens/level_selection.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "app/AdmobHelper.h"
 #include "app/globals.h"
@@ -17,8 +15,6 @@ namespace {
 
 // Tile (and lock) places of levels 1 to 3.
 const double kTilePlaces[4][2] = {{}, {262.411835, 528.762207}, {757.597168, 528.762207}, {503.016052, 229.254852}};
-
-const Vec2 kParked{2000, 2000};
 
 }  // namespace
 
@@ -43,10 +39,7 @@ bool level_selection::init() {
 
     bg_sprite = add_sprite("level_complete_bg.png", {win_size.width / 2, win_size.height / 2});
 
-    star_particles = ParticleSystem::create("blood_star.plist");
-    star_particles->setPosition(at(512, 384));
-    star_particles->setScale(scale_x, scale_y);
-    addChild(star_particles, 0);
+    star_particles = add_particles("blood_star.plist", at(512, 384));
     case1_log("2");
 
     for (int l = 1; l <= 3; ++l) {
@@ -60,7 +53,7 @@ bool level_selection::init() {
     case1_log("5");
 
     for (int l = 2; l <= 3; ++l)
-        if (stored_key(l) == 2 || *app::level_mirror(case_no_, l) == 2) level_lock[l]->setPosition(kParked);
+        if (stored_key(l) == 2 || *app::level_mirror(case_no_, l) == 2) level_lock[l]->setPosition(app::kParked);
     log("6");
 
     lockopen(0);
@@ -79,15 +72,14 @@ void level_selection::lockopen(float) {
         if (stored_key(l) != 2) continue;
         if (l == 2) case1_log("temp1");
         *app::level_mirror(case_no_, l) = 2;
-        level_lock[l]->setPosition(kParked);
+        level_lock[l]->setPosition(app::kParked);
     }
 }
 
 void level_selection::open_level(int level_no) const {
     const std::string name = formatString("case%d_level%d_playarea", case_no_, level_no);
     // A level not built yet leaves its tile silent.
-    const std::vector<std::string> built = app::screen_names();
-    if (std::find(built.begin(), built.end(), name) == built.end()) return;
+    if (!app::has_screen(name)) return;
     play_effect("gunsound.mp3");
     SceneManager::instance().replaceScene(app::create_scene(name));
 }
