@@ -259,6 +259,8 @@ public:
     void remove(Action* action);
     void removeAll(Node* target);
     int count(const Node* target) const;
+    // Every action still running, on any node.
+    size_t size() const { return entries_.size() + added_.size(); }
     void update(float dt);
     void clear();
 

@@ -2,6 +2,7 @@
 // Intrusive reference counting. A factory's object starts with one reference owned by the
 // autorelease pool, which lets go of it at the end of the frame; whoever keeps the object
 // (a parent node, the scene manager) retains it first.
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -11,18 +12,21 @@ class Ref {
 public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    virtual ~Ref() = default;
+    virtual ~Ref() { live_.fetch_sub(1, std::memory_order_relaxed); }
 
     void retain() { ++refs_; }
     void release();
     Ref* autorelease();
     int referenceCount() const { return refs_; }
+    // Engine objects alive in the process: what a long run must keep flat.
+    static long liveObjects() { return live_.load(std::memory_order_relaxed); }
 
 protected:
-    Ref() = default;
+    Ref() { live_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     int refs_ = 1;
+    static inline std::atomic<long> live_{0};
 };
 
 class AutoreleasePool {

@@ -73,6 +73,25 @@ void SceneManager::applyPending() {
     trace().record("scene", running_->screenName());
 }
 
+void SceneManager::releaseScenes() {
+    if (pending_) {
+        pending_->release();
+        pending_ = nullptr;
+    }
+    if (running_) {
+        running_->onExit();
+        running_->release();
+        running_ = nullptr;
+    }
+}
+
+void SceneManager::applyEnd() {
+    ending_ = false;
+    ended_ = true;
+    releaseScenes();
+    stopAnimation();
+}
+
 void SceneManager::stopAnimation() {
     animating_ = false;
     trace().record("loop", "stop");
@@ -89,7 +108,7 @@ void SceneManager::performFunctionInMainThread(std::function<void()> fn) {
 }
 
 void SceneManager::mainLoop() {
-    if (!animating_) return;
+    if (!animating_ || ended_) return;
     ++frames_;
     trace().setFrame(frames_);
     Scheduler::instance().update(interval_);
@@ -100,21 +119,14 @@ void SceneManager::mainLoop() {
         batch.swap(queue_);
     }
     for (auto& fn : batch) fn();
+    if (ending_) applyEnd();
     applyPending();
     if (draw_ && running_) draw_(running_);
     AutoreleasePool::instance().drain();
 }
 
 void SceneManager::reset() {
-    if (pending_) {
-        pending_->release();
-        pending_ = nullptr;
-    }
-    if (running_) {
-        running_->onExit();
-        running_->release();
-        running_ = nullptr;
-    }
+    releaseScenes();
     AutoreleasePool::instance().drain();
     Scheduler::instance().clear();
     ActionManager::instance().clear();
@@ -128,6 +140,8 @@ void SceneManager::reset() {
     interval_ = 1.0f / 60.0f;
     stats_ = true;
     animating_ = true;
+    ending_ = false;
+    ended_ = false;
     frames_ = 0;
     draw_ = nullptr;
 }

@@ -63,6 +63,10 @@ public:
 
     void stopAnimation();
     void startAnimation();
+    // Ends the game loop for good: at the next frame the running scene exits and is released,
+    // and no frame runs after it, whatever the host asks.
+    void end() { ending_ = true; }
+    bool hasEnded() const { return ended_; }
     bool isAnimating() const { return animating_; }
 
     // Thread-safe: fn runs on the engine thread at the next frame, in order.
@@ -79,12 +83,16 @@ public:
 
 private:
     void applyPending();
+    void applyEnd();
+    void releaseScenes();
 
     View* view_ = nullptr;
     Size frameSize_{1024, 768};
     float interval_ = 1.0f / 60.0f;
     bool stats_ = true;
     bool animating_ = true;
+    bool ending_ = false;
+    bool ended_ = false;
     long frames_ = 0;
     Scene* running_ = nullptr;
     Scene* pending_ = nullptr;

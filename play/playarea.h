@@ -31,6 +31,8 @@ public:
     virtual void jail_come(float dt);
     virtual void case_solve(float dt);
     virtual void case_faield(float dt);
+    // Ends the game; a menu callback that no level registers.
+    void close_menu(engine::Node* sender);
 
     const level_content& content() const { return content_; }
     bool is_large() const { return content_.playarea_variant == large; }

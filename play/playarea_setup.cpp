@@ -142,6 +142,8 @@ void playarea::open_screen(const char* class_name) const {
     if (engine::Scene* scene = app::create_scene(class_name)) engine::SceneManager::instance().replaceScene(scene);
 }
 
+void playarea::close_menu(engine::Node*) { engine::SceneManager::instance().end(); }
+
 void playarea::onKeyReleased(int keyCode) {
     if (keyCode != engine::kKeyBack) return;
     engine::log("You pressed back button");

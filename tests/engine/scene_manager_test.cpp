@@ -113,4 +113,26 @@ TEST_F(SceneManagerTest, StoppedLoopRunsNoFrames) {
     EXPECT_EQ(ticks, 10);
 }
 
+TEST_F(SceneManagerTest, EndReleasesTheSceneAtTheNextFrameAndRunsNoMore) {
+    auto& m = SceneManager::instance();
+    m.replaceScene(probe_scene(&entered_a, &gone_a));
+    frames(1);
+    int ticks = 0;
+    m.getRunningScene()->schedule("tick", [&](float) { ++ticks; });
+    m.replaceScene(probe_scene(&entered_b, &gone_b));
+    m.end();
+    EXPECT_NE(m.getRunningScene(), nullptr) << "not before the frame";
+    frames(1);
+    EXPECT_EQ(ticks, 1) << "its last frame still runs";
+    EXPECT_EQ(m.getRunningScene(), nullptr);
+    EXPECT_EQ(gone_a, 1);
+    EXPECT_EQ(entered_b, 0) << "a replacement asked for with the end never enters";
+    EXPECT_EQ(gone_b, 1);
+    EXPECT_TRUE(m.hasEnded());
+    m.startAnimation();  // the host coming back does not revive it
+    const long frames_run = m.frames();
+    frames(5);
+    EXPECT_EQ(m.frames(), frames_run);
+}
+
 }  // namespace

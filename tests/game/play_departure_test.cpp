@@ -71,6 +71,33 @@ TEST_F(PlayDepartureTest, ScoreFailureRunsAgainEveryFrame) {
     EXPECT_EQ(count(events_since_mark(), "host AppLovin_FullAd"), 0u);
 }
 
+// The failure restarts its scale actions on every frame; they must end as fast as they start.
+TEST_F(PlayDepartureTest, RepeatedScoreFailureStaysFlatForTenMinutes) {
+    const Level* fixture = &level();
+    std::vector<const Level*> levels{fixture};
+    for (const Level& row : kLevels)
+        if (row.score_failure_repeats) levels.push_back(&row);
+    for (const Level* row : levels) {
+        SCOPED_TRACE(row->name);
+        if (row == fixture) {
+            start();
+        } else {
+            first_run_at(row->name);
+        }
+        std::string misses;
+        for (int i = 0; i < 7; ++i) misses += tap(kMissSpot);
+        run(misses + "wait 60");
+        ASSERT_EQ(area()->dim_bg->getPosition(), Vec2(512, 384)) << "failed by score";
+        auto& actions = engine::ActionManager::instance();
+        const size_t actions_before = actions.size();
+        const long objects_before = engine::Ref::liveObjects();
+        EXPECT_GT(actions_before, 0u);
+        run("wait 600");
+        EXPECT_NEAR(double(actions.size()), double(actions_before), 3.0);
+        EXPECT_NEAR(double(engine::Ref::liveObjects()), double(objects_before), 3.0);
+    }
+}
+
 TEST_F(PlayDepartureTest, BackdropComesWithTheChoiceAndLeavesWithTheOutcome) {
     for (bool solving : {true, false}) {
         SCOPED_TRACE(solving ? "solving" : "failing");

@@ -1,7 +1,9 @@
 #pragma once
 // Play-area scenarios: the five levels as a table of what their rules promise, and the script
 // pieces that play them (find, miss, open the box, choose, drag the pieces).
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/globals.h"
 #include "engine/engine.h"
@@ -19,26 +21,73 @@ struct Level {
     const char* name;
     const play::level_content& content;  // where things lie, to know where to touch
     bool large;
-    // What solving writes, and where the level button and the back key lead (null: only logs).
+    // What solving writes (no key: nothing), and where the level button and the back key lead
+    // (null back key: it only logs).
     const char* solve_key;
     int solve_value;
     int* mirror;
     const char* level_btn_screen;
     const char* back_key_screen;
+    // What the level does that not every level does.
+    float icon_scale = 1;
+    bool ad_at_panel_turn = false;           // the turn to objects 6 to 10 asks for an interstitial
+    bool score_failure_repeats = false;      // the score failure runs again on every frame
+    bool page_two_hint_two_targets = false;  // a page-2 hint also pulses object 1, parked
+    bool logs_jnimethod_1 = false;           // the resume after a rewarded video logs it
+    const char* backdrop = nullptr;          // the picture behind the puzzle
+    bool jail_hides_slots = true;            // the jail sequence hides the slots it parks
 };
 
 inline const Level kLevels[] = {
-    {"case1_level1_playarea", case1_level1_playarea::content, true, "case_1_levelno_2", 2, &case1_level2_var,
-     "case1_levelscreen", "case1_levelscreen"},
-    {"case1_level2_playarea", case1_level2_playarea::content, true, "case_1_levelno_3", 2, &case1_level3_var,
-     "case1_levelscreen", nullptr},
-    {"case1_level3_playarea", case1_level3_playarea::content, false, "case2", 1, &case2_var, "case_screen",
-     "case1_levelscreen"},
-    {"case2_level1_playarea", case2_level1_playarea::content, false, "case_2_levelno_2", 2, &case2_level2_var,
-     "case2_levelscreen", "case2_levelscreen"},
-    {"case2_level2_playarea", case2_level2_playarea::content, true, "case_2_levelno_3", 2, &case2_level3_var,
-     "case2_levelscreen", "case2_levelscreen"},
+    {.name = "case1_level1_playarea",
+     .content = case1_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_1_levelno_2",
+     .solve_value = 2,
+     .mirror = &case1_level2_var,
+     .level_btn_screen = "case1_levelscreen",
+     .back_key_screen = "case1_levelscreen",
+     .logs_jnimethod_1 = true},
+    {.name = "case1_level2_playarea",
+     .content = case1_level2_playarea::content,
+     .large = true,
+     .solve_key = "case_1_levelno_3",
+     .solve_value = 2,
+     .mirror = &case1_level3_var,
+     .level_btn_screen = "case1_levelscreen",
+     .back_key_screen = nullptr},
+    {.name = "case1_level3_playarea",
+     .content = case1_level3_playarea::content,
+     .large = false,
+     .solve_key = "case2",
+     .solve_value = 1,
+     .mirror = &case2_var,
+     .level_btn_screen = "case_screen",
+     .back_key_screen = "case1_levelscreen"},
+    {.name = "case2_level1_playarea",
+     .content = case2_level1_playarea::content,
+     .large = false,
+     .solve_key = "case_2_levelno_2",
+     .solve_value = 2,
+     .mirror = &case2_level2_var,
+     .level_btn_screen = "case2_levelscreen",
+     .back_key_screen = "case2_levelscreen",
+     .icon_scale = 1.3f},
+    {.name = "case2_level2_playarea",
+     .content = case2_level2_playarea::content,
+     .large = true,
+     .solve_key = "case_2_levelno_3",
+     .solve_value = 2,
+     .mirror = &case2_level3_var,
+     .level_btn_screen = "case2_levelscreen",
+     .back_key_screen = "case2_levelscreen"},
 };
+// The row of a level by class name.
+inline const Level& level_row(std::string_view name) {
+    for (const Level& level : kLevels)
+        if (level.name == name) return level;
+    throw std::invalid_argument(std::string(name));
+}
 inline const Level& kLarge = kLevels[0];
 inline const Level& kSmall = kLevels[2];
 

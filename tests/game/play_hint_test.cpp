@@ -29,7 +29,7 @@ TEST_F(PlayHintTest, PaidHintPulsesTheFirstObjectOfThePageNotFound) {
         {"page 1, all five found before the turn", 5, {}},
         {"page 2", 7, {8}},
     };
-    for (const Level& level : {kLevels[0], kLevels[3]}) {
+    for (const Level& level : kLevels) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(level.name) + ", " + c.page);
             first_run_at(level.name);
@@ -37,36 +37,36 @@ TEST_F(PlayHintTest, PaidHintPulsesTheFirstObjectOfThePageNotFound) {
             if (c.finds > 5) script += "wait 0.4\n" + playtest::find(level, 6, c.finds);
             run(script);
             play::playarea* a = area();
+            const int hint_count = a->hint_count;
             mark();
             run(tap(playtest::kHintSpot));
             EXPECT_TRUE(
                 in_order(events_since_mark(), {"effect buttontap.mp3", "store set no_of_hint 1", "store flush"}));
             EXPECT_EQ(a->hint_count_label()->getString(), "1");
             EXPECT_EQ(a->score, 10 * c.finds) << "a hint inside the panel is never a miss";
+            if (hint_count) {
+                EXPECT_EQ(a->hint_count, hint_count - 1);
+            }
             run("frames 15");
-            EXPECT_EQ(pulsing(a), c.pulsed);
-            if (!c.pulsed.empty()) {
+            std::vector<int> pulsed = c.pulsed;
+            // On page 2 these levels also pulse object 1: its entry holds the phase, not 1.
+            if (c.finds > 5 && level.page_two_hint_two_targets) pulsed.insert(pulsed.begin(), 1);
+            EXPECT_EQ(pulsing(a), pulsed);
+            if (!pulsed.empty()) {
                 ASSERT_NE(a->hint_particle, nullptr);
-                EXPECT_EQ(pos(a->hint_particle), pos(a->obj[c.pulsed[0]]));
+                EXPECT_EQ(pos(a->hint_particle), pos(a->obj[pulsed.back()])) << "the last pulse keeps the pointer";
             }
             run("wait 2");
             EXPECT_TRUE(pulsing(a).empty()) << "2 s of pulsing";
-            if (!c.pulsed.empty()) {
-                EXPECT_EQ(a->obj[c.pulsed[0]]->getScaleX(), 1.0f);
-            }
+            for (int k : pulsed) EXPECT_EQ(a->obj[k]->getScaleX(), 1.0f) << k;
         }
     }
 }
 
 TEST_F(PlayHintTest, WithNoHintsTheCountdownWaitsForTheRewardedVideo) {
-    struct Case {
-        const Level& level;
-        bool logs_jnimethod_1;
-    } cases[] = {
-        {kLevels[0], true}, {kLevels[1], false}, {kLevels[2], false}, {kLevels[3], false}, {kLevels[4], false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level.name);
-        first_run_at(c.level.name);
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
         run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + "wait 3");
         play::playarea* a = area();
         EXPECT_EQ(stored("no_of_hint"), 0);
@@ -87,7 +87,7 @@ TEST_F(PlayHintTest, WithNoHintsTheCountdownWaitsForTheRewardedVideo) {
         run("resume\nwait 1");
         after = events_since_mark();
         EXPECT_TRUE(in_order(after, {"log vekmar_jnimethod", "log vekmar_timer_called"}));
-        EXPECT_EQ(count(after, "log vekmar_jnimethod_1"), c.logs_jnimethod_1 ? 1u : 0u);
+        EXPECT_EQ(count(after, "log vekmar_jnimethod_1"), level.logs_jnimethod_1 ? 1u : 0u);
         EXPECT_FALSE(is_timer_start) << "consumed";
         mark();
         run("wait 2");

@@ -15,21 +15,37 @@ TEST_F(PlayOutcomeTest, SolvingWritesTheNextLockAndItSurvivesARestart) {
         run(play_to_outcome(level, true));
         const long decided = frame();
         mark();
-        run("wait 10");
-        const auto after = events_since_mark();
-        const std::string key_line =
-            "store set " + std::string(level.solve_key) + " " + std::to_string(level.solve_value);
-        EXPECT_TRUE(in_order(after, {"host AppLovin_FullAd", key_line, "store flush"}));
-        EXPECT_EQ(frame_from("host AppLovin_FullAd", decided), decided + 120) << "jail sequence 2 s after the outcome";
-        EXPECT_EQ(frame_from(key_line, decided), decided + 420) << "progress 7 s after the outcome";
-        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 1u);
-        size_t writes = 0;
-        for (const auto& e : after) writes += e.rfind("store set", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(writes, 1u) << "no other key changes";
-        EXPECT_EQ(*level.mirror, 2);
-
+        run("wait 2");
         play::playarea* a = area();
         ASSERT_NE(a, nullptr);
+        // The jail sequence clears the puzzle away.
+        for (int k = 1; k <= a->content().piece_count(); ++k) {
+            EXPECT_EQ(pos(a->paper_slot[k]), engine::Vec2(2000, 2000)) << k;
+            EXPECT_EQ(a->paper_slot[k]->isVisible(), !level.jail_hides_slots) << k;
+        }
+        if (level.backdrop) {
+            EXPECT_EQ(pos(a->puzzle_backdrop), engine::Vec2(2000, 2000));
+        }
+        run("wait 8");
+        const auto after = events_since_mark();
+        EXPECT_EQ(frame_from("host AppLovin_FullAd", decided), decided + 120) << "jail sequence 2 s after the outcome";
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 1u);
+        size_t writes = 0, flushes = 0;
+        for (const auto& e : after) writes += e.rfind("store set", 0) == 0 ? 1 : 0;
+        flushes = count(after, "store flush");
+        if (level.solve_key) {
+            const std::string key_line =
+                "store set " + std::string(level.solve_key) + " " + std::to_string(level.solve_value);
+            EXPECT_TRUE(in_order(after, {"host AppLovin_FullAd", key_line, "store flush"}));
+            EXPECT_EQ(frame_from(key_line, decided), decided + 420) << "progress 7 s after the outcome";
+            EXPECT_EQ(writes, 1u) << "no other key changes";
+            EXPECT_EQ(flushes, 1u);
+            EXPECT_EQ(*level.mirror, 2);
+        } else {
+            EXPECT_EQ(writes, 0u) << "the last level stores nothing";
+            EXPECT_EQ(flushes, 0u);
+        }
+
         EXPECT_EQ(a->complete_popup->getScaleX(), 1.0f);
         EXPECT_EQ(a->level_btn->getScaleX(), 1.0f);
         EXPECT_EQ(a->home_btn->getScaleX(), 1.0f);
@@ -42,6 +58,7 @@ TEST_F(PlayOutcomeTest, SolvingWritesTheNextLockAndItSurvivesARestart) {
         EXPECT_TRUE(
             in_order(events_since_mark(), {"effect click.mp3", std::string("scene ") + level.level_btn_screen}));
 
+        if (!level.solve_key) continue;
         boot();  // the game started again on the same store
         EXPECT_EQ(stored(level.solve_key), level.solve_value);
     }
@@ -51,7 +68,7 @@ TEST_F(PlayOutcomeTest, WrongBoxFailsTwoSecondsLaterAndStoresNothing) {
     for (const Level& level : kLevels) {
         SCOPED_TRACE(level.name);
         first_run_at(level.name);
-        const int before = stored(level.solve_key);
+        const int before = level.solve_key ? stored(level.solve_key) : 0;
         run(play_to_outcome(level, false));
         const long decided = frame();
         mark();
@@ -63,6 +80,9 @@ TEST_F(PlayOutcomeTest, WrongBoxFailsTwoSecondsLaterAndStoresNothing) {
         }
         for (int k = 1; k <= a->content().piece_count(); ++k)
             EXPECT_EQ(pos(a->paper_slot[k]), engine::Vec2(2000, 2000));
+        if (level.backdrop) {
+            EXPECT_EQ(pos(a->puzzle_backdrop), engine::Vec2(2000, 2000)) << "the failed end parks the backdrop";
+        }
         run("wait 2");
         EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
         EXPECT_EQ(a->level_btn->getScaleX(), 1.0f);
@@ -73,8 +93,28 @@ TEST_F(PlayOutcomeTest, WrongBoxFailsTwoSecondsLaterAndStoresNothing) {
         for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
         EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u);
         EXPECT_EQ(frame_from("host AppLovin_FullAd", decided), -1);
+        if (!level.solve_key) continue;
         boot();
         EXPECT_EQ(stored(level.solve_key), before);
+    }
+}
+
+TEST_F(PlayOutcomeTest, BackdropComesWithTheChoice) {
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
+        play::playarea* a = area();
+        if (!level.backdrop) {
+            EXPECT_EQ(a->puzzle_backdrop, nullptr);
+            continue;
+        }
+        ASSERT_NE(a->puzzle_backdrop, nullptr);
+        EXPECT_EQ(a->puzzle_backdrop->displayName(), level.backdrop);
+        EXPECT_EQ(pos(a->puzzle_backdrop), engine::Vec2(2000, 384));
+        run(find_all(level) + open_box());
+        EXPECT_EQ(pos(a->puzzle_backdrop), engine::Vec2(2000, 384)) << "not with the closed box";
+        run(choose(level, true));
+        EXPECT_EQ(pos(a->puzzle_backdrop), engine::Vec2(800, 384));
     }
 }
 
@@ -88,11 +128,11 @@ struct BoxPlaces {
 
 TEST_F(PlayOutcomeTest, BoxesStandWhereTheLevelSays) {
     const BoxPlaces cases[] = {
-        {kLevels[0], {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
-        {kLevels[1], {800, 384}, {250, 384}, {250, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
-        {kLevels[2], {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
-        {kLevels[3], {800, 384}, {250, 384}, {800, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
-        {kLevels[4], {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case1_level1_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case1_level2_playarea"), {800, 384}, {250, 384}, {250, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case1_level3_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case2_level1_playarea"), {800, 384}, {250, 384}, {800, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case2_level2_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
     };
     for (const BoxPlaces& c : cases) {
         for (bool solving : {false, true}) {
@@ -171,6 +211,21 @@ TEST_F(PlayOutcomeTest, HomeButtonOfTheEndPanel) {
         EXPECT_EQ(count(after, "effect click.mp3"), c.clicks);
         EXPECT_EQ(count(after, "scene HelloWorld"), 1u);
     }
+}
+
+// Nothing in the game registers it; called, it ends the game at the next frame.
+TEST_F(PlayOutcomeTest, CloseMenuCallbackEndsTheGame) {
+    first_run_at(kSmall.name);
+    area()->close_menu(nullptr);
+    mark();
+    run("frames 1");
+    EXPECT_EQ(scene(), nullptr);
+    const long ended_at = engine::SceneManager::instance().frames();
+    run("tap 600 300\nbackground\nforeground\nframes 5");
+    EXPECT_EQ(engine::SceneManager::instance().frames(), ended_at) << "no frame after the end";
+    const auto after = events_since_mark();
+    EXPECT_EQ(count(after, "loop stop"), 2u) << "the end, then the host's own stop";
+    EXPECT_EQ(count(after, "effect gunsound.mp3"), 0u) << "no scene takes the touch";
 }
 
 }  // namespace

@@ -104,21 +104,20 @@ TEST_F(PlaySearchTest, PanelTurnsWithinOneSecondOfTheFifthFind) {
             EXPECT_EQ(pos(a->panel_obj[10]), Vec2(696.697449f, 701.478027f));
             EXPECT_EQ(pos(a->panel_obj[1]), Vec2(229.466049f, 1000));
             EXPECT_EQ(pos(a->panel_obj[5]), Vec2(788.546326f, 1000));
-            EXPECT_EQ(count(events(), "host AppLovin_FullAd"), 0u) << "no level here asks for an ad at the turn";
+            EXPECT_EQ(count(events(), "host AppLovin_FullAd"), level.ad_at_panel_turn ? 1u : 0u);
         }
     }
 }
 
 TEST_F(PlaySearchTest, PanelIconsKeepTheLevelsScaleOnBothPages) {
-    const float icon_scale[] = {1, 1, 1, 1.3f, 1};  // case 2 level 1 shows its icons larger
-    for (size_t i = 0; i < std::size(kLevels); ++i) {
-        SCOPED_TRACE(kLevels[i].name);
-        first_run_at(kLevels[i].name);
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
         play::playarea* a = area();
-        EXPECT_EQ(a->panel_obj[1]->getScaleX(), icon_scale[i]);
-        run(playtest::find(kLevels[i], 1, 5) + "wait 0.4");
+        EXPECT_EQ(a->panel_obj[1]->getScaleX(), level.icon_scale);
+        run(playtest::find(level, 1, 5) + "wait 0.4");
         ASSERT_EQ(a->panel_page, 1);
-        for (int k = 1; k <= 10; ++k) EXPECT_EQ(a->panel_obj[k]->getScaleY(), icon_scale[i]) << k;
+        for (int k = 1; k <= 10; ++k) EXPECT_EQ(a->panel_obj[k]->getScaleY(), level.icon_scale) << k;
         EXPECT_EQ(a->obj[1]->getScaleX(), 1.0f) << "a found object flies at its own scale";
     }
 }
@@ -139,12 +138,9 @@ TEST_F(PlaySearchTest, SecondPageMissesStopAfterTheFirstMissOnceAllAreFound) {
 }
 
 TEST_F(PlaySearchTest, ScoreBelowMinusThirtyFailsAtOnceWithoutAnAd) {
-    struct Case {
-        const Level& level;
-    } cases[] = {{playtest::kLarge}, {playtest::kSmall}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level.name);
-        first_run_at(c.level.name);
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        first_run_at(level.name);
         std::string six_misses;
         for (int i = 0; i < 6; ++i) six_misses += tap(playtest::kMissSpot);
         run(six_misses + "frames 1");
@@ -160,13 +156,19 @@ TEST_F(PlaySearchTest, ScoreBelowMinusThirtyFailsAtOnceWithoutAnAd) {
         EXPECT_EQ(pos(a->hint_count_label()), Vec2(2000, 2000));
         const std::string timer = a->timer_lbl->getString();
         run("wait 3");
-        EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
-        EXPECT_EQ(a->level_btn->getScaleX(), 1.0f);
-        EXPECT_EQ(a->replay_btn->getScaleX(), 1.0f);
-        EXPECT_EQ(a->home_btn->getScaleX(), 0.0f);
-        EXPECT_EQ(a->fail_popup->getNumberOfRunningActions(), 0) << "shown once, not restarted every frame";
         EXPECT_EQ(a->timer_lbl->getString(), timer) << "countdown stopped";
         EXPECT_EQ(a->score_lbl->getString(), "-30") << "keeps its last text";
+        if (level.score_failure_repeats) {
+            // Restarted on every frame, each new scale-in from where the last one stands.
+            EXPECT_GT(a->fail_popup->getNumberOfRunningActions(), 0);
+            EXPECT_GT(a->level_btn->getNumberOfRunningActions(), 0);
+        } else {
+            EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
+            EXPECT_EQ(a->level_btn->getScaleX(), 1.0f);
+            EXPECT_EQ(a->replay_btn->getScaleX(), 1.0f);
+            EXPECT_EQ(a->fail_popup->getNumberOfRunningActions(), 0) << "shown once, not restarted every frame";
+        }
+        EXPECT_EQ(a->home_btn->getScaleX(), 0.0f);
         const auto after = events_since_mark();
         EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u);
         for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
@@ -174,13 +176,11 @@ TEST_F(PlaySearchTest, ScoreBelowMinusThirtyFailsAtOnceWithoutAnAd) {
 }
 
 TEST_F(PlaySearchTest, TimeOutAfter121SecondsAsksForAnAd) {
-    struct Case {
-        const Level& level;
-        bool score_parked;  // a small level's time-out leaves the score labels on screen
-    } cases[] = {{playtest::kLarge, true}, {playtest::kSmall, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level.name);
-        first_run_at(c.level.name);
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        // A small level's time-out leaves the score labels on screen.
+        const bool score_parked = level.large;
+        first_run_at(level.name);
         play::playarea* a = area();
         EXPECT_EQ(a->timer_lbl->getString(), "2:00");
         run("wait 1");
@@ -194,8 +194,8 @@ TEST_F(PlaySearchTest, TimeOutAfter121SecondsAsksForAnAd) {
         EXPECT_EQ(a->timer_lbl->getString(), "00:00");
         EXPECT_EQ(pos(a->timer_lbl), Vec2(2000, 2000));
         EXPECT_EQ(pos(a->dim_bg), Vec2(512, 384));
-        EXPECT_EQ(pos(a->score_lbl) == Vec2(2000, 2000), c.score_parked);
-        EXPECT_EQ(pos(a->score_title_lbl) == Vec2(2000, 2000), c.score_parked);
+        EXPECT_EQ(pos(a->score_lbl) == Vec2(2000, 2000), score_parked);
+        EXPECT_EQ(pos(a->score_title_lbl) == Vec2(2000, 2000), score_parked);
         run("wait 2");
         EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
         EXPECT_EQ(a->replay_btn->getScaleX(), 1.0f);

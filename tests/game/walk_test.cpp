@@ -5,6 +5,7 @@
 
 #include "play/playarea.h"
 #include "screens/HelloWorld.h"
+#include "screens/Rate_Us_Popup_screen.h"
 #include "screens/case_screen.h"
 #include "screens/level_selection.h"
 #include "screens_fixture.h"
@@ -13,10 +14,11 @@ namespace {
 
 class ScreenWalkTest : public gametest::ScreenTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        for (const char* level : {"case1_level1_playarea", "case1_level2_playarea", "case1_level3_playarea"})
-            if (!built(level)) GTEST_SKIP() << level << " is not built yet";
+    // Skips the walk until every level on it is built.
+    static bool all_built(int c, int l, int last_c, int last_l) {
+        for (; c < last_c || (c == last_c && l <= last_l); l == 3 ? (++c, l = 1) : ++l)
+            if (!built(engine::formatString("case%d_level%d_playarea", c, l))) return false;
+        return true;
     }
     void press(const engine::Node* node) {
         tap(node);
@@ -43,6 +45,63 @@ protected:
         run("wait 10");  // jail sequence, progress write, the end panel scaling in
         ASSERT_NE(area->level_btn->getScaleX(), 0.0f) << "the level was not solved";
     }
+    // From the case selection into the level selection of case `c`, rating the game on the way
+    // where the case-3 tile asks for it.
+    void open_case(int c) {
+        ASSERT_EQ(scene_name(), "case_screen");
+        press(layer<case_screen>()->case_tile[c]);
+        if (scene_name() == "case_screen") {
+            Rate_Us_Popup_screen* popup = nullptr;
+            for (engine::Node* child : layer<case_screen>()->getChildren())
+                if (auto* p = dynamic_cast<Rate_Us_Popup_screen*>(child)) popup = p;
+            ASSERT_NE(popup, nullptr) << "case " << c << " did not open";
+            press(popup->rate_item);
+            press(layer<case_screen>()->case_tile[c]);
+        }
+        ASSERT_EQ(scene_name(), "case" + std::to_string(c) + "_levelscreen");
+    }
+    // Plays every level from case c level l to case last_c level last_l in order through the
+    // interface, starting on the case selection: each level from its tile, solved, then its
+    // level button; after a case's third level, on through the case selection.
+    void walk(int c, int l, int last_c, int last_l) {
+        open_case(c);
+        for (;;) {
+            SCOPED_TRACE(engine::formatString("case %d level %d", c, l));
+            const std::string level = engine::formatString("case%d_level%d_playarea", c, l);
+            press(layer<level_selection>()->level_tile[l]);
+            ASSERT_EQ(scene_name(), level);
+            solve_running_level();
+            press(layer<play::playarea>()->level_btn);
+            if (c == last_c && l == last_l) return;
+            if (l < 3) {
+                // Back on the case's selection, which shows the next level open.
+                ASSERT_EQ(scene_name(), "case" + std::to_string(c) + "_levelscreen");
+                ++l;
+                EXPECT_EQ(stored(app::level_key(c, l)), 2);
+                EXPECT_TRUE(parked(layer<level_selection>()->level_lock[l]));
+                if (l == 2) {
+                    EXPECT_FALSE(parked(layer<level_selection>()->level_lock[3])) << "only the next level opens";
+                }
+                continue;
+            }
+            if (scene_name() != "case_screen") press(layer<level_selection>()->home_btn);
+            ++c;
+            l = 1;
+            EXPECT_EQ(stored(app::case_key(c)), 1);
+            run("frames 1");
+            EXPECT_EQ(layer<case_screen>()->case_tile[c]->getOpacity(), 255) << "case " << c << " shows open";
+            open_case(c);
+        }
+    }
+    // A new game with progress up to case c level l, started again and played from boot to the
+    // case selection.
+    void boot_into_case_selection(Keys progress) {
+        boot_with(progress);
+        boot();
+        run("wait 10");
+        press(layer<HelloWorld>()->play_btn);
+        ASSERT_EQ(scene_name(), "case_screen");
+    }
 };
 
 TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
@@ -50,25 +109,7 @@ TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
     run("wait 10");
     EXPECT_EQ(frame_of("scene HelloWorld"), 600);
     press(layer<HelloWorld>()->play_btn);
-    ASSERT_EQ(scene_name(), "case_screen");
-    press(layer<case_screen>()->case_tile[1]);
-    ASSERT_EQ(scene_name(), "case1_levelscreen");
-
-    for (int l = 1; l <= 3; ++l) {
-        SCOPED_TRACE(l);
-        press(layer<level_selection>()->level_tile[l]);
-        ASSERT_EQ(scene_name(), "case1_level" + std::to_string(l) + "_playarea");
-        solve_running_level();
-        press(layer<play::playarea>()->level_btn);
-        if (l == 3) break;
-        // The level button leads back to a selection that shows the next level open, and only it.
-        ASSERT_EQ(scene_name(), "case1_levelscreen");
-        EXPECT_EQ(stored(app::level_key(1, l + 1)), 2);
-        EXPECT_TRUE(parked(layer<level_selection>()->level_lock[l + 1]));
-        if (l == 1) {
-            EXPECT_FALSE(parked(layer<level_selection>()->level_lock[3]));
-        }
-    }
+    walk(1, 1, 1, 3);
     // Case 1 level 3 leads to the case selection, where case 2 is open.
     ASSERT_EQ(scene_name(), "case_screen");
     EXPECT_EQ(stored("case2"), 1);
@@ -79,6 +120,15 @@ TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
     EXPECT_EQ(scene_name(), "case2_levelscreen");
     // Every level selection on the way asked for its full-screen ad.
     EXPECT_EQ(count(events(), "host showFullAd"), 4u);
+}
+
+TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
+    if (!all_built(2, 3, 4, 2)) GTEST_SKIP() << "not every level of the walk is built";
+    boot_into_case_selection({{"case2", 1}, {"case_2_levelno_2", 2}, {"case_2_levelno_3", 2}});
+    walk(2, 3, 4, 2);
+    ASSERT_EQ(scene_name(), "case4_levelscreen");
+    EXPECT_EQ(stored("case_4_levelno_3"), 2);
+    EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
 }
 
 TEST_F(ScreenWalkTest, ProgressOfTheWalkSurvivesARestart) {
