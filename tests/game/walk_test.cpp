@@ -101,6 +101,9 @@ protected:
         run("wait 10");
         press(layer<HelloWorld>()->play_btn);
         ASSERT_EQ(scene_name(), "case_screen");
+        // After a restart the mirrors start closed: the stored case keys open the tiles at the
+        // case selection's first frame.
+        run("frames 1");
     }
 };
 
