@@ -105,7 +105,7 @@ protected:
         run("wait 10");
         press(layer<HelloWorld>()->play_btn);
         ASSERT_EQ(scene_name(), "case_screen");
-        run("frames 1");  // cases 6 and 7 open in the case selection's first frame of timers
+        run("frames 1");  // after a restart the cases open in the first frame of the selection's timers
     }
 };
 
