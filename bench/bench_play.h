@@ -16,10 +16,18 @@
 
 namespace benchplay {
 
-inline std::filesystem::path bench_dir() {
-    const auto dir = std::filesystem::temp_directory_path() / ("dravolin-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+// The stores and scripts of one bench run, removed when the program ends.
+inline const std::filesystem::path& bench_dir() {
+    static const struct Dir {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("dravolin-bench-" + std::to_string(::getpid()));
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } dir;
+    return dir.path;
 }
 
 // Options for a game booted on a fresh store, straight into `start` when it is given.
