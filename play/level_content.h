@@ -84,6 +84,7 @@ struct level_content {
     bool score_failure_every_frame = false;  // the score failure runs again on every frame
     bool hint_pulses_page_one_too = false;   // on page 2 a hint also pulses the first of objects 1 to 5 not at 1
     int hint_count_start = 0;                // hint_count at set-up; 0: the level keeps no hint_count
+    bool jail_shows_slots = false;           // the jail sequence parks the slots without hiding them
 
     int piece_count() const {
         int n = 0;
@@ -91,5 +92,17 @@ struct level_content {
         return n;
     }
 };
+
+// The shared scene as every level of cases 6 and 7 runs it: an ad at the panel turn, the score
+// failure again on every frame, a page-2 hint that also pulses object 1, hint_count kept from 3
+// and a second keyboard listener that does nothing.
+constexpr level_content late_case_scene(level_content c) {
+    c.panel_switch_ad = true;
+    c.idle_keyboard_listener = true;
+    c.score_failure_every_frame = true;
+    c.hint_pulses_page_one_too = true;
+    c.hint_count_start = 3;
+    return c;
+}
 
 }  // namespace play

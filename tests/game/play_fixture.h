@@ -1,5 +1,5 @@
 #pragma once
-// Play-area scenarios: the five levels as a table of what their rules promise, and the script
+// Play-area scenarios: the levels as a table of what their rules promise, and the script
 // pieces that play them (find, miss, open the box, choose, drag the pieces).
 #include <stdexcept>
 #include <string>
@@ -13,6 +13,12 @@
 #include "levels/case1/case1_level3_playarea.h"
 #include "levels/case2/case2_level1_playarea.h"
 #include "levels/case2/case2_level2_playarea.h"
+#include "levels/case6/case6_level1_playarea.h"
+#include "levels/case6/case6_level2_playarea.h"
+#include "levels/case6/case6_level3_playarea.h"
+#include "levels/case7/case7_level1_playarea.h"
+#include "levels/case7/case7_level2_playarea.h"
+#include "levels/case7/case7_level3_playarea.h"
 #include "play/playarea.h"
 
 namespace playtest {
@@ -36,6 +42,7 @@ struct Level {
     bool logs_jnimethod_1 = false;           // the resume after a rewarded video logs it
     const char* backdrop = nullptr;          // the picture behind the puzzle
     bool jail_hides_slots = true;            // the jail sequence hides the slots it parks
+    int hint_count_start = 0;                // hint_count at set-up (0: the level keeps none)
 };
 
 inline const Level kLevels[] = {
@@ -81,6 +88,83 @@ inline const Level kLevels[] = {
      .mirror = &case2_level3_var,
      .level_btn_screen = "case2_levelscreen",
      .back_key_screen = "case2_levelscreen"},
+    {.name = "case6_level1_playarea",
+     .content = case6_level1_playarea::content,
+     .large = false,
+     .solve_key = "case_6_levelno_2",
+     .solve_value = 2,
+     .mirror = &case6_level2_var,
+     .level_btn_screen = "case6_levelscreen",
+     .back_key_screen = "case6_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case6_level2_playarea",
+     .content = case6_level2_playarea::content,
+     .large = true,
+     .solve_key = "case_6_levelno_3",
+     .solve_value = 2,
+     .mirror = &case6_level3_var,
+     .level_btn_screen = "case6_levelscreen",
+     .back_key_screen = "case6_levelscreen",
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "T_shirt.png",
+     .jail_hides_slots = false,
+     .hint_count_start = 3},
+    {.name = "case6_level3_playarea",
+     .content = case6_level3_playarea::content,
+     .large = false,
+     .solve_key = "case7",
+     .solve_value = 1,
+     .mirror = &case7_var,
+     .level_btn_screen = "case6_levelscreen",
+     .back_key_screen = "case6_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case7_level1_playarea",
+     .content = case7_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_7_levelno_2",
+     .solve_value = 2,
+     .mirror = &case7_level2_var,
+     .level_btn_screen = "case7_levelscreen",
+     .back_key_screen = "case7_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "gun_05.png",
+     .jail_hides_slots = false,
+     .hint_count_start = 3},
+    {.name = "case7_level2_playarea",
+     .content = case7_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_7_levelno_3",
+     .solve_value = 2,
+     .mirror = &case7_level3_var,
+     .level_btn_screen = "case7_levelscreen",
+     .back_key_screen = "case7_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case7_level3_playarea",
+     .content = case7_level3_playarea::content,
+     .large = false,
+     .solve_key = nullptr,
+     .solve_value = 0,
+     .mirror = nullptr,
+     .level_btn_screen = "case7_levelscreen",
+     .back_key_screen = "case7_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
 };
 // The row of a level by class name.
 inline const Level& level_row(std::string_view name) {
