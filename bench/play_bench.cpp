@@ -1,52 +1,18 @@
 // Play-area costs: one frame mid-search with a find and a hint in flight (target under 20 us),
 // and the runner's speed playing a whole level from the first touch to its end panel, in game
 // seconds per wall second (target over 1000).
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
-#include "engine/engine.h"
-#include "hosts/headless/runner.h"
+#include "bench_play.h"
 #include "levels/case1/case1_level1_playarea.h"
 #include "levels/case1/case1_level3_playarea.h"
 #include "levels/case4/case4_level1_playarea.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Options for a game booted straight into `start` on a fresh store.
-headless::Options fresh_store(const std::string& name, const std::string& start) {
-    const fs::path dir = fs::temp_directory_path() / ("dravolin-play-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    headless::Options o;
-    o.store = (dir / (name + ".txt")).string();
-    o.start = start;
-    fs::remove(o.store);
-    return o;
-}
-
-// While it lives the trace is neither printed nor kept: the figures are the game's, not the
-// cost of storing its trace.
-struct QuietTrace {
-    QuietTrace() {
-        engine::trace().setSink(nullptr);
-        engine::trace().setKeepLines(false);
-    }
-    ~QuietTrace() { engine::trace().setKeepLines(true); }
-};
-
-void play(headless::Runner& runner, const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream err;
-    if (runner.run(in, err) != 0) throw std::runtime_error(err.str());
-}
+using benchplay::fresh_store;
+using benchplay::play;
+using benchplay::QuietTrace;
 
 std::string tap(play::place p) { return engine::formatString("tap %.6f %.6f\n", p.x, p.y); }
 
@@ -103,26 +69,7 @@ void BM_LaterLevelFrameMidSearch(benchmark::State& state) {
 BENCHMARK(BM_LaterLevelFrameMidSearch)->Unit(benchmark::kMicrosecond);
 
 void whole_level(benchmark::State& state, const char* name, const play::level_content& content) {
-    const std::string script = solve_script(content);
-    double game_seconds = 0;
-    std::chrono::duration<double> wall{0};
-    std::ostringstream out;
-    std::optional<headless::Runner> runner;
-    for (auto _ : state) {
-        // Booting (the first-run writes, each flushed to disk) is not playing: off the clock.
-        state.PauseTiming();
-        runner.reset();
-        runner.emplace(fresh_store("level", name), out);
-        const QuietTrace quiet;
-        const long first = engine::SceneManager::instance().frames();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        play(*runner, script);
-        wall += std::chrono::steady_clock::now() - start;
-        game_seconds += double(engine::SceneManager::instance().frames() - first) / 60.0;
-    }
-    state.counters["game_s_per_wall_s"] = game_seconds / wall.count();
-    state.counters["game_s"] = game_seconds / double(state.iterations());
+    benchplay::time_script(state, "level", name, solve_script(content));
 }
 
 void BM_WholeLargeLevel(benchmark::State& state) {

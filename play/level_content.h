@@ -84,6 +84,7 @@ struct level_content {
     bool score_failure_every_frame = false;  // the score failure runs again on every frame
     bool hint_pulses_page_one_too = false;   // on page 2 a hint also pulses the first of objects 1 to 5 not at 1
     int hint_count_start = 0;                // hint_count at set-up; 0: the level keeps no hint_count
+    bool jail_shows_slots = false;           // the jail sequence parks the slots without hiding them
 
     int piece_count() const {
         int n = 0;
@@ -93,12 +94,20 @@ struct level_content {
 };
 
 // The scene as the levels from case 2 level 3 on run it: the score failure again on every frame,
-// a page-2 hint that also pulses object 1, hint_count from 3 and a second, idle keyboard listener.
+// a page-2 hint that also pulses object 1, hint_count kept from 3 and a second keyboard listener
+// that does nothing.
 constexpr level_content later_scene(level_content c) {
     c.idle_keyboard_listener = true;
     c.score_failure_every_frame = true;
     c.hint_pulses_page_one_too = true;
     c.hint_count_start = 3;
+    return c;
+}
+
+// ... and as every level of cases 3 to 7 runs it, with an ad at the panel turn as well.
+constexpr level_content late_case_scene(level_content c) {
+    c = later_scene(c);
+    c.panel_switch_ad = true;
     return c;
 }
 

@@ -12,7 +12,8 @@ using namespace engine;
 
 void playarea::jail_come(float) {
     if (is_large()) {
-        for (int k = 1; k <= piece_count(); ++k) paper_slot[k]->setVisible(false);
+        if (!content().jail_shows_slots)
+            for (int k = 1; k <= piece_count(); ++k) paper_slot[k]->setVisible(false);
         for (int k = 1; k <= piece_count(); ++k) park(paper_slot[k]);
         if (puzzle_backdrop) park(puzzle_backdrop);
     } else {

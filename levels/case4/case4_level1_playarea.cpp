@@ -1,10 +1,7 @@
-// Large, five pieces, with an ad at the panel turn; solving it opens level 2. Its timer resume
-// also logs "vekmar_jnimethod_1".
+// Large, five pieces; solving it opens level 2. Its timer resume also logs "vekmar_jnimethod_1".
 #include "levels/case4/case4_level1_playarea.h"
 
 #include "app/globals.h"
-
-namespace {
 
 constexpr play::piece_places kSlotPlaces{{
     {755.600525, 466.863983},
@@ -14,9 +11,7 @@ constexpr play::piece_places kSlotPlaces{{
     {791.541382, 373.018372},
 }};
 
-}  // namespace
-
-const play::level_content case4_level1_playarea::content = play::later_scene({
+const play::level_content case4_level1_playarea::content = play::late_case_scene({
     .level = {.case_no = 4, .level_no = 1},
     .playarea_variant = play::large,
     .fail_box = {.start = {-1000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {-2000, 384}},
@@ -26,6 +21,5 @@ const play::level_content case4_level1_playarea::content = play::later_scene({
     .done_mark_piece = 4,
     .box_files = {.closed = "c4_l1_box_03.png", .fail = "c4_l1_box_02.png", .solve = "c4_l1_box_01.png"},
     .solve_key = {"case_4_levelno_2", 2, &case4_level2_var},
-    .panel_switch_ad = true,
     .logs_jnimethod = true,
 });

@@ -1,10 +1,7 @@
-// Small, its failing box sliding left, with objects 6, 7 and 10 at places of their own and an ad
-// at the panel turn; solving it opens level 3.
+// Small, its failing box sliding left, objects 6, 7 and 10 at places of their own; solving it opens level 3.
 #include "levels/case4/case4_level2_playarea.h"
 
 #include "app/globals.h"
-
-namespace {
 
 constexpr play::object_places kObjPlaces{{
     {270.398712, 410.955963},
@@ -19,12 +16,9 @@ constexpr play::object_places kObjPlaces{{
     {700, 477},
 }};
 
-}  // namespace
-
-const play::level_content case4_level2_playarea::content = play::later_scene(play::small_fail_left({
+const play::level_content case4_level2_playarea::content = play::late_case_scene(play::small_fail_left({
     .level = {.case_no = 4, .level_no = 2},
     .obj_places = &kObjPlaces,
     .box_files = {.closed = "c4_l2_box_03.png", .fail = "c4_l2_box_01.png", .solve = "c4_l2_box_02.png"},
     .solve_key = {"case_4_levelno_3", 2, &case4_level3_var},
-    .panel_switch_ad = true,
 }));

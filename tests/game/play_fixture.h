@@ -20,6 +20,12 @@
 #include "levels/case3/case3_level3_playarea.h"
 #include "levels/case4/case4_level1_playarea.h"
 #include "levels/case4/case4_level2_playarea.h"
+#include "levels/case6/case6_level1_playarea.h"
+#include "levels/case6/case6_level2_playarea.h"
+#include "levels/case6/case6_level3_playarea.h"
+#include "levels/case7/case7_level1_playarea.h"
+#include "levels/case7/case7_level2_playarea.h"
+#include "levels/case7/case7_level3_playarea.h"
 #include "play/playarea.h"
 
 namespace playtest {
@@ -46,10 +52,10 @@ struct Level {
     bool ad_at_panel_turn = false;           // the turn to objects 6 to 10 asks for an interstitial
     bool score_failure_repeats = false;      // the score failure runs again on every frame
     bool page_two_hint_two_targets = false;  // a page-2 hint also pulses object 1, parked
-    int hint_count = 0;                      // hint_count at set-up (0: the level keeps none)
     bool logs_jnimethod_1 = false;           // the resume after a rewarded video logs it
     const char* backdrop = nullptr;          // the picture behind the puzzle
     bool jail_hides_slots = true;            // the jail sequence hides the slots it parks
+    int hint_count_start = 0;                // hint_count at set-up (0: the level keeps none)
     double hint_box_scale = 1;               // the invisible hint button's size against the others'
     std::array<OwnPlace, 3> own_places{};    // objects placed apart from their variant's shared set
 };
@@ -107,7 +113,7 @@ inline const Level kLevels[] = {
      .back_key_screen = "case2_levelscreen",
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
-     .hint_count = 3},
+     .hint_count_start = 3},
     {.name = "case3_level1_playarea",
      .content = case3_level1_playarea::content,
      .large = false,
@@ -119,7 +125,7 @@ inline const Level kLevels[] = {
      .ad_at_panel_turn = true,
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
-     .hint_count = 3},
+     .hint_count_start = 3},
     {.name = "case3_level2_playarea",
      .content = case3_level2_playarea::content,
      .large = false,
@@ -131,7 +137,7 @@ inline const Level kLevels[] = {
      .ad_at_panel_turn = true,
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
-     .hint_count = 3},
+     .hint_count_start = 3},
     {.name = "case3_level3_playarea",
      .content = case3_level3_playarea::content,
      .large = false,
@@ -143,7 +149,7 @@ inline const Level kLevels[] = {
      .ad_at_panel_turn = true,
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
-     .hint_count = 3,
+     .hint_count_start = 3,
      .hint_box_scale = 1.3},
     {.name = "case4_level1_playarea",
      .content = case4_level1_playarea::content,
@@ -156,8 +162,8 @@ inline const Level kLevels[] = {
      .ad_at_panel_turn = true,
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
-     .hint_count = 3,
-     .logs_jnimethod_1 = true},
+     .logs_jnimethod_1 = true,
+     .hint_count_start = 3},
     {.name = "case4_level2_playarea",
      .content = case4_level2_playarea::content,
      .large = false,
@@ -169,8 +175,85 @@ inline const Level kLevels[] = {
      .ad_at_panel_turn = true,
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
-     .hint_count = 3,
+     .hint_count_start = 3,
      .own_places = {{{6, {858.431396, 550.570007}}, {7, {519.988159, 600.601196}}, {10, {700, 477}}}}},
+    {.name = "case6_level1_playarea",
+     .content = case6_level1_playarea::content,
+     .large = false,
+     .solve_key = "case_6_levelno_2",
+     .solve_value = 2,
+     .mirror = &case6_level2_var,
+     .level_btn_screen = "case6_levelscreen",
+     .back_key_screen = "case6_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case6_level2_playarea",
+     .content = case6_level2_playarea::content,
+     .large = true,
+     .solve_key = "case_6_levelno_3",
+     .solve_value = 2,
+     .mirror = &case6_level3_var,
+     .level_btn_screen = "case6_levelscreen",
+     .back_key_screen = "case6_levelscreen",
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "T_shirt.png",
+     .jail_hides_slots = false,
+     .hint_count_start = 3},
+    {.name = "case6_level3_playarea",
+     .content = case6_level3_playarea::content,
+     .large = false,
+     .solve_key = "case7",
+     .solve_value = 1,
+     .mirror = &case7_var,
+     .level_btn_screen = "case6_levelscreen",
+     .back_key_screen = "case6_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case7_level1_playarea",
+     .content = case7_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_7_levelno_2",
+     .solve_value = 2,
+     .mirror = &case7_level2_var,
+     .level_btn_screen = "case7_levelscreen",
+     .back_key_screen = "case7_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "gun_05.png",
+     .jail_hides_slots = false,
+     .hint_count_start = 3},
+    {.name = "case7_level2_playarea",
+     .content = case7_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_7_levelno_3",
+     .solve_value = 2,
+     .mirror = &case7_level3_var,
+     .level_btn_screen = "case7_levelscreen",
+     .back_key_screen = "case7_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case7_level3_playarea",
+     .content = case7_level3_playarea::content,
+     .large = false,
+     .solve_key = nullptr,
+     .solve_value = 0,
+     .mirror = nullptr,
+     .level_btn_screen = "case7_levelscreen",
+     .back_key_screen = "case7_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
 };
 // The row of a level by class name.
 inline const Level& level_row(std::string_view name) {

@@ -37,17 +37,14 @@ TEST_F(PlayHintTest, PaidHintPulsesTheFirstObjectOfThePageNotFound) {
             if (c.finds > 5) script += "wait 0.4\n" + playtest::find(level, 6, c.finds);
             run(script);
             play::playarea* a = area();
-            const int hint_count = a->hint_count;
-            EXPECT_EQ(hint_count, level.hint_count) << "as set up; finds leave it alone";
+            EXPECT_EQ(a->hint_count, level.hint_count_start) << "finds leave it";
             mark();
             run(tap(playtest::kHintSpot));
             EXPECT_TRUE(
                 in_order(events_since_mark(), {"effect buttontap.mp3", "store set no_of_hint 1", "store flush"}));
             EXPECT_EQ(a->hint_count_label()->getString(), "1");
             EXPECT_EQ(a->score, 10 * c.finds) << "a hint inside the panel is never a miss";
-            if (hint_count) {
-                EXPECT_EQ(a->hint_count, hint_count - 1);
-            }
+            EXPECT_EQ(a->hint_count, level.hint_count_start ? level.hint_count_start - 1 : 0);
             run("frames 15");
             std::vector<int> pulsed = c.pulsed;
             // On page 2 these levels also pulse object 1: its entry holds the phase, not 1.

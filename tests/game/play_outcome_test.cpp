@@ -6,7 +6,15 @@ namespace {
 
 using namespace playtest;
 
-class PlayOutcomeTest : public PlayTest {};
+class PlayOutcomeTest : public PlayTest {
+protected:
+    // A first run of the level played until the closed box is open and both boxes have slid in.
+    play::playarea* box_opened(const Level& level) {
+        first_run_at(level.name);
+        run(find_all(level) + open_box());
+        return area();
+    }
+};
 
 TEST_F(PlayOutcomeTest, SolvingWritesTheNextLockAndItSurvivesARestart) {
     for (const Level& level : kLevels) {
@@ -139,13 +147,17 @@ TEST_F(PlayOutcomeTest, BoxesStandWhereTheLevelSays) {
         {level_row("case3_level3_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
         {level_row("case4_level1_playarea"), {800, 384}, {250, 384}, {250, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
         {level_row("case4_level2_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case6_level1_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case6_level2_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case6_level3_playarea"), {800, 384}, {250, 384}, {800, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case7_level1_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case7_level2_playarea"), {800, 384}, {250, 384}, {800, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case7_level3_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
     };
     for (const BoxPlaces& c : cases) {
         for (bool solving : {false, true}) {
             SCOPED_TRACE(std::string(c.level.name) + (solving ? " solving" : " failing"));
-            first_run_at(c.level.name);
-            run(find_all(c.level) + open_box());
-            play::playarea* a = area();
+            play::playarea* a = box_opened(c.level);
             EXPECT_EQ(pos(a->fail_box), c.fail_slid);
             EXPECT_EQ(pos(a->solve_box), c.solve_slid);
             run(choose(c.level, solving));
@@ -156,6 +168,64 @@ TEST_F(PlayOutcomeTest, BoxesStandWhereTheLevelSays) {
             if (!c.level.large) {
                 EXPECT_EQ(pos(a->solve_box), engine::Vec2(800, 384));
             }
+        }
+    }
+}
+
+// Where either choice lays out a level's puzzle, and how its pieces go home: let go on its slot
+// a piece stays unplaced until a touch begins on it; the last placement hides the pieces and
+// sets the done mark on the piece the level names.
+struct PuzzleLayout {
+    const Level& level;
+    std::vector<play::place> starts, slots;
+    int done_mark;
+};
+
+TEST_F(PlayOutcomeTest, PuzzleLiesWhereTheLevelSays) {
+    const PuzzleLayout cases[] = {
+        {level_row("case6_level2_playarea"),
+         {{580, 560}, {580, 460}, {814.503662, 623.606140}, {947.285156, 392.985504}, {700.285156, 392.985504}},
+         {{841.459290, 402.969116},
+          {801.524902, 332.085724},
+          {795.534851, 335.080780},
+          {807.515137, 409.957581},
+          {765.584106, 427.928040}},
+         1},
+        {level_row("case7_level1_playarea"),
+         {{580, 560}, {580, 460}, {814.503662, 623.60614}, {947.285156, 392.985504}},
+         {{867.416626, 361.038086}, {717.662903, 445.898468}, {786.549561, 446.896851}, {807.515137, 405.964172}},
+         1},
+    };
+    const auto vec = [](play::place p) { return engine::Vec2(float(p.x), float(p.y)); };
+    for (const PuzzleLayout& c : cases) {
+        for (bool solving : {true, false}) {
+            SCOPED_TRACE(std::string(c.level.name) + (solving ? " solving" : " failing"));
+            play::playarea* a = box_opened(c.level);
+            const int n = int(c.starts.size());
+            ASSERT_EQ(a->content().piece_count(), n);
+            for (int k = 1; k <= n; ++k) EXPECT_EQ(pos(a->paper_piece[k]), engine::Vec2(2000, 2000)) << k;
+            run(choose(c.level, solving));
+            for (int k = 1; k <= n; ++k) {
+                EXPECT_EQ(pos(a->paper_piece[k]), vec(c.starts[k - 1])) << k;
+                EXPECT_EQ(pos(a->paper_slot[k]), vec(c.slots[k - 1])) << k;
+                EXPECT_FALSE(a->paper_slot[k]->isVisible()) << k;
+            }
+            for (int k = 1; k <= n; ++k) {
+                const play::place from = c.starts[k - 1], to = c.slots[k - 1];
+                run(at("down", from) + at("move", to) + at("up", to));
+                EXPECT_EQ(a->paper_state[k], 0) << k;
+                EXPECT_NEAR(pos(a->paper_piece[k]).x, to.x, 1e-3) << "let go where the touch ended: " << k;
+                EXPECT_NEAR(pos(a->paper_piece[k]).y, to.y, 1e-3) << k;
+                EXPECT_EQ(solving ? a->solve_box_state : a->fail_box_state, 2) << "not complete before piece " << k;
+                run(tap(to));
+                EXPECT_TRUE(a->paper_slot[k]->isVisible()) << k;
+                EXPECT_EQ(pos(a->paper_piece[k]), engine::Vec2(2000, 2000)) << k;
+            }
+            for (int k = 1; k <= n; ++k) {
+                EXPECT_EQ(a->paper_state[k], k == c.done_mark ? 3 : 2) << k;
+                EXPECT_FALSE(a->paper_piece[k]->isVisible()) << k;
+            }
+            EXPECT_EQ(solving ? a->solve_box_state : a->fail_box_state, 3);
         }
     }
 }

@@ -1,5 +1,8 @@
-// The whole navigation from boot: loading, home, case selection, case 1's levels one after the
-// other, and case 2 opened on the case selection.
+// The whole navigation from boot: loading, home, case selection, the levels one after the
+// other through their tiles and level buttons, and the progress they leave on disk.
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,8 @@ protected:
             tap(to);
         }
         run("wait 10");  // jail sequence, progress write, the end panel scaling in
-        ASSERT_NE(area->level_btn->getScaleX(), 0.0f) << "the level was not solved";
+        ASSERT_EQ(area->complete_popup->getScaleX(), 1.0f) << "the level was not solved";
+        ASSERT_NE(area->level_btn->getScaleX(), 0.0f);
     }
     // From the case selection into the level selection of case `c`, rating the game on the way
     // where the case-3 tile asks for it.
@@ -101,9 +105,7 @@ protected:
         run("wait 10");
         press(layer<HelloWorld>()->play_btn);
         ASSERT_EQ(scene_name(), "case_screen");
-        // After a restart the mirrors start closed: the stored case keys open the tiles at the
-        // case selection's first frame.
-        run("frames 1");
+        run("frames 1");  // after a restart the cases open in the first frame of the selection's timers
     }
 };
 
@@ -132,6 +134,64 @@ TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
     ASSERT_EQ(scene_name(), "case4_levelscreen");
     EXPECT_EQ(stored("case_4_levelno_3"), 2);
     EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
+}
+
+// The last two cases: case 7 opens from case 6 level 3, and the game's last level stores nothing.
+TEST_F(ScreenWalkTest, FromCaseSixLevelOneToTheEnd) {
+    if (!all_built(6, 1, 7, 3)) GTEST_SKIP() << "not every level of the walk is built";
+    boot_into_case_selection({{"case6", 1}});
+    walk(6, 1, 7, 3);
+    ASSERT_EQ(scene_name(), "case7_levelscreen");
+    EXPECT_EQ(stored("case7"), 1);
+    EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
+    // From the last level's scene to its level button: its complete panel, and not one store line.
+    const auto all = events();
+    const auto last = std::find(all.rbegin(), all.rend(), "scene case7_level3_playarea");
+    ASSERT_NE(last, all.rend());
+    const std::vector<std::string> since_last_level(last.base(), all.end());
+    EXPECT_TRUE(in_order(since_last_level, {"host AppLovin_FullAd", "effect click.mp3", "scene case7_levelscreen"}));
+    EXPECT_EQ(only(since_last_level, "store"), std::vector<std::string>{});
+}
+
+// Every key the game can open, as a finished game leaves the store.
+std::map<std::string, int> finished_game_keys() {
+    std::map<std::string, int> keys{{"chack_lock_level", 2}};
+    for (int c = 2; c <= 7; ++c) keys[app::case_key(c)] = 1;
+    for (int c = 1; c <= 7; ++c)
+        for (int l = 2; l <= 3; ++l) keys[app::level_key(c, l)] = 2;
+    return keys;
+}
+
+// One process plays the whole game through its interface from boot; a second run on the same
+// store finds everything open.
+TEST_F(ScreenWalkTest, WholeGameFromBoot) {
+    if (!all_built(1, 1, 7, 3)) GTEST_SKIP() << "not every level of the game is built";
+    new_game();
+    run("wait 10");
+    ASSERT_EQ(scene_name(), "HelloWorld");
+    press(layer<HelloWorld>()->play_btn);
+    walk(1, 1, 7, 3);
+    ASSERT_EQ(scene_name(), "case7_levelscreen");
+
+    // On disk, not only in memory.
+    std::map<std::string, int> on_disk;
+    std::ifstream file(options.store);
+    for (std::string line; std::getline(file, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            on_disk[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    for (const auto& [key, value] : finished_game_keys()) EXPECT_EQ(on_disk[key], value) << key;
+
+    boot();
+    open("case_screen");
+    run("frames 1");  // the tiles open in the first frame of the case selection's timers
+    for (int c = 1; c <= 7; ++c) EXPECT_EQ(layer<case_screen>()->case_tile[c]->getOpacity(), 255) << "case " << c;
+    EXPECT_TRUE(parked(layer<case_screen>()->rate_lock));
+    for (int c = 1; c <= 7; ++c) {
+        SCOPED_TRACE(engine::formatString("case %d", c));
+        open(engine::formatString("case%d_levelscreen", c));
+        EXPECT_TRUE(parked(layer<level_selection>()->level_lock[2]));
+        EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
+    }
 }
 
 TEST_F(ScreenWalkTest, ProgressOfTheWalkSurvivesARestart) {

@@ -1,0 +1,176 @@
+// The whole game played through its interface, from boot to the end panel of the last level:
+// the runner's speed in game seconds per wall second (target over 1000) and the peak memory of
+// the headless runner playing it (target under 16 MB). The script is recorded once by touching
+// the nodes where they stand, then replayed.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/globals.h"
+#include "app/screen_registry.h"
+#include "bench_play.h"
+#include "play/playarea.h"
+#include "screens/HelloWorld.h"
+#include "screens/Rate_Us_Popup_screen.h"
+#include "screens/case_screen.h"
+#include "screens/level_selection.h"
+
+extern char** environ;
+
+namespace {
+
+using benchplay::bench_dir;
+using benchplay::fresh_store;
+
+// The levels not built yet, as one line; empty once the game is whole.
+std::string missing_levels() {
+    std::string missing;
+    for (int c = 1; c <= 7; ++c)
+        for (int l = 1; l <= 3; ++l)
+            if (const std::string name = engine::formatString("case%d_level%d_playarea", c, l); !app::has_screen(name))
+                missing += (missing.empty() ? "" : " ") + name;
+    return missing;
+}
+
+// Plays the game on a live runner and keeps every command it gave, to replay as a script.
+class Recorder {
+public:
+    explicit Recorder(headless::Runner& runner) : runner_(runner) {}
+
+    std::string play_whole_game() {
+        give("wait 10");  // the loading screen
+        press(screen<HelloWorld>()->play_btn);
+        for (int c = 1; c <= 7; ++c) {
+            open_case(c);
+            for (int l = 1; l <= 3; ++l) {
+                press(screen<level_selection>()->level_tile[l]);
+                solve_level();
+                press(screen<play::playarea>()->level_btn);
+            }
+            if (c < 7 && !screen<case_screen>(false)) press(screen<level_selection>()->home_btn);
+            give("frames 1");  // the case selection opens the next case in its first frame
+        }
+        for (int c = 1; c <= 7; ++c)
+            for (int l = 2; l <= 3; ++l)
+                if (engine::SettingsStore::shared().getIntegerForKey(app::level_key(c, l)) != 2)
+                    throw std::runtime_error(engine::formatString("the walk left case %d level %d locked", c, l));
+        return script_;
+    }
+
+private:
+    void give(const std::string& line) {
+        std::string error;
+        if (!runner_.execute(line, error)) throw std::runtime_error(line + ": " + error);
+        script_ += line + '\n';
+    }
+    void tap(engine::Vec2 p) { give(engine::formatString("tap %.4f %.4f", double(p.x), double(p.y))); }
+    void drag(engine::Vec2 from, engine::Vec2 to) {
+        give(engine::formatString("down %.4f %.4f", double(from.x), double(from.y)));
+        give(engine::formatString("move %.4f %.4f", double(to.x), double(to.y)));
+        give(engine::formatString("up %.4f %.4f", double(to.x), double(to.y)));
+        tap(to);
+    }
+    void press(const engine::Node* node) {
+        tap(centre(node));
+        give("frames 1");
+    }
+    static engine::Vec2 centre(const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        return node->getParent()->convertToWorldSpace(
+            {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});
+    }
+    template <class T>
+    static T* screen(bool required = true) {
+        if (engine::Scene* scene = engine::SceneManager::instance().getRunningScene())
+            for (engine::Node* child : scene->getChildren())
+                if (auto* t = dynamic_cast<T*>(child)) return t;
+        if (required) throw std::runtime_error("the walk lost its way");
+        return nullptr;
+    }
+    void open_case(int c) {
+        press(screen<case_screen>()->case_tile[c]);
+        if (!screen<case_screen>(false)) return;
+        // The case-3 tile asks for a rating first.
+        for (engine::Node* child : screen<case_screen>()->getChildren())
+            if (auto* popup = dynamic_cast<Rate_Us_Popup_screen*>(child)) press(popup->rate_item);
+        press(screen<case_screen>()->case_tile[c]);
+    }
+    void solve_level() {
+        play::playarea* area = screen<play::playarea>();
+        for (int k = 1; k <= 10; ++k) {
+            tap(centre(area->obj[k]));
+            give(k == 5 ? "wait 1.1" : "wait 0.7");
+        }
+        give("wait 4");
+        tap(centre(area->closed_box));
+        give("wait 1");
+        tap(centre(area->solve_box));
+        for (int k = 1; k <= area->content().piece_count(); ++k)
+            drag(centre(area->paper_piece[k]), centre(area->paper_slot[k]));
+        give("wait 10");
+    }
+
+    headless::Runner& runner_;
+    std::string script_;
+};
+
+std::string record_whole_game() {
+    std::ostringstream out;
+    headless::Runner runner(fresh_store("record"), out);
+    const benchplay::QuietTrace quiet;
+    return Recorder(runner).play_whole_game();
+}
+
+// The headless runner, in a process of its own, plays the script; its peak resident size in
+// kilobytes, and its wall time.
+struct ChildRun {
+    long max_rss_kb = 0;
+    double wall_s = 0;
+};
+
+ChildRun run_headless(const std::string& script) {
+    const std::filesystem::path script_file = bench_dir() / "whole_game.script";
+    std::ofstream(script_file) << script;
+    const std::string store = fresh_store("child").store;
+    std::string bin = DRAVOLIN_HEADLESS_BIN, arg_script = "--script", arg_store = "--store";
+    std::string script_path = script_file.string(), store_path = store;
+    char* argv[] = {bin.data(), arg_script.data(), script_path.data(), arg_store.data(), store_path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + bin);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the headless runner failed on the whole-game script");
+    return {usage.ru_maxrss, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+void BM_WholeGameWalk(benchmark::State& state) {
+    if (const std::string missing = missing_levels(); !missing.empty()) {
+        state.SkipWithError(("levels not built yet: " + missing).c_str());
+        return;
+    }
+    const std::string script = record_whole_game();
+    const double game_s = benchplay::time_script(state, "replay", "", script);
+    const ChildRun child = run_headless(script);
+    state.counters["runner_game_s_per_wall_s"] = game_s / child.wall_s;
+    state.counters["runner_peak_MB"] = double(child.max_rss_kb) / 1024.0;
+    state.SetLabel("boot to the end panel of case 7 level 3: 21 levels solved, every menu on the way");
+}
+BENCHMARK(BM_WholeGameWalk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
