@@ -1,5 +1,5 @@
 #pragma once
-// Play-area scenarios: the five levels as a table of what their rules promise, and the script
+// Play-area scenarios: the levels as a table of what their rules promise, and the script
 // pieces that play them (find, miss, open the box, choose, drag the pieces).
 #include <stdexcept>
 #include <string>
@@ -13,6 +13,10 @@
 #include "levels/case1/case1_level3_playarea.h"
 #include "levels/case2/case2_level1_playarea.h"
 #include "levels/case2/case2_level2_playarea.h"
+#include "levels/case4/case4_level3_playarea.h"
+#include "levels/case5/case5_level1_playarea.h"
+#include "levels/case5/case5_level2_playarea.h"
+#include "levels/case5/case5_level3_playarea.h"
 #include "play/playarea.h"
 
 namespace playtest {
@@ -36,6 +40,7 @@ struct Level {
     bool logs_jnimethod_1 = false;           // the resume after a rewarded video logs it
     const char* backdrop = nullptr;          // the picture behind the puzzle
     bool jail_hides_slots = true;            // the jail sequence hides the slots it parks
+    int hint_count = 0;                      // hint_count at set-up, one less a paid hint (0: none kept)
 };
 
 inline const Level kLevels[] = {
@@ -81,6 +86,58 @@ inline const Level kLevels[] = {
      .mirror = &case2_level3_var,
      .level_btn_screen = "case2_levelscreen",
      .back_key_screen = "case2_levelscreen"},
+    {.name = "case4_level3_playarea",
+     .content = case4_level3_playarea::content,
+     .large = true,
+     .solve_key = "case5",
+     .solve_value = 1,
+     .mirror = &case5_var,
+     .level_btn_screen = "case4_levelscreen",
+     .back_key_screen = nullptr,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count = 3},
+    {.name = "case5_level1_playarea",
+     .content = case5_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_5_levelno_2",
+     .solve_value = 2,
+     .mirror = &case5_level2_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = nullptr,
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "newspaper.png",
+     .hint_count = 3},
+    {.name = "case5_level2_playarea",
+     .content = case5_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_5_levelno_3",
+     .solve_value = 2,
+     .mirror = &case5_level3_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = "case5_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count = 3},
+    {.name = "case5_level3_playarea",
+     .content = case5_level3_playarea::content,
+     .large = true,
+     .solve_key = "case6",
+     .solve_value = 1,
+     .mirror = &case6_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = nullptr,
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "shoes.png",
+     .hint_count = 3},
 };
 // The row of a level by class name.
 inline const Level& level_row(std::string_view name) {

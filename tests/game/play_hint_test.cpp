@@ -38,6 +38,7 @@ TEST_F(PlayHintTest, PaidHintPulsesTheFirstObjectOfThePageNotFound) {
             run(script);
             play::playarea* a = area();
             const int hint_count = a->hint_count;
+            EXPECT_EQ(hint_count, level.hint_count) << "finds leave it as set-up put it";
             mark();
             run(tap(playtest::kHintSpot));
             EXPECT_TRUE(

@@ -1,4 +1,4 @@
-// The five levels played from the first touch to their end panels: solved, failed on the
+// The levels played from the first touch to their end panels: solved, failed on the
 // wrong box, and where the end-panel buttons and the back key lead.
 #include "play_fixture.h"
 
@@ -133,6 +133,10 @@ TEST_F(PlayOutcomeTest, BoxesStandWhereTheLevelSays) {
         {level_row("case1_level3_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
         {level_row("case2_level1_playarea"), {800, 384}, {250, 384}, {800, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
         {level_row("case2_level2_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case4_level3_playarea"), {800, 384}, {250, 384}, {250, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case5_level1_playarea"), {250, 384}, {800, 384}, {250, 384}, {2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case5_level2_playarea"), {800, 384}, {250, 384}, {800, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
+        {level_row("case5_level3_playarea"), {800, 384}, {250, 384}, {250, 384}, {-2000, 384}, {250, 384}, {2000, 384}},
     };
     for (const BoxPlaces& c : cases) {
         for (bool solving : {false, true}) {
