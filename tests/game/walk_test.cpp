@@ -101,6 +101,7 @@ protected:
         run("wait 10");
         press(layer<HelloWorld>()->play_btn);
         ASSERT_EQ(scene_name(), "case_screen");
+        run("frames 1");  // after a restart the mirrors are 1: the keys open the cases at the first frame
     }
 };
 
@@ -129,6 +130,22 @@ TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
     ASSERT_EQ(scene_name(), "case4_levelscreen");
     EXPECT_EQ(stored("case_4_levelno_3"), 2);
     EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
+}
+
+TEST_F(ScreenWalkTest, FromCaseFourLevelThreeToCaseFiveLevelThree) {
+    if (!all_built(4, 3, 5, 3)) GTEST_SKIP() << "not every level of the walk is built";
+    boot_into_case_selection({{"case4", 1}, {"case_4_levelno_2", 2}, {"case_4_levelno_3", 2}});
+    walk(4, 3, 5, 3);
+    // Case 5 level 3 leads back to case 5's selection, though it has opened case 6.
+    ASSERT_EQ(scene_name(), "case5_levelscreen");
+    EXPECT_EQ(stored("case6"), 1);
+    press(layer<level_selection>()->home_btn);
+    ASSERT_EQ(scene_name(), "case_screen");
+    run("frames 1");
+    EXPECT_EQ(layer<case_screen>()->case_tile[6]->getOpacity(), 255);
+    EXPECT_EQ(layer<case_screen>()->case_tile[7]->getOpacity(), 180);
+    press(layer<case_screen>()->case_tile[6]);
+    EXPECT_EQ(scene_name(), "case6_levelscreen");
 }
 
 TEST_F(ScreenWalkTest, ProgressOfTheWalkSurvivesARestart) {
