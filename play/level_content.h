@@ -79,12 +79,12 @@ struct level_content {
     bool panel_switch_ad = false;
 
     // Departures of single levels.
-    bool logs_jnimethod = false;                 // timer_start also logs "vekmar_jnimethod_1" when it resumes
-    bool idle_keyboard_listener = false;         // a second keyboard listener that does nothing
-    bool score_failure_every_frame = false;      // the score failure runs again on every frame
-    bool hint_pulses_page_one_too = false;       // on page 2 a hint also pulses the first of objects 1 to 5 not at 1
-    int hint_count_start = 0;                    // hint_count at set-up; 0: the level keeps no hint_count
-    bool plain_pulse_and_solved_scales = false;  // hint pulses and the solved panel scale to plain 0.5 and 1
+    bool logs_jnimethod = false;             // timer_start also logs "vekmar_jnimethod_1" when it resumes
+    bool idle_keyboard_listener = false;     // a second keyboard listener that does nothing
+    bool score_failure_every_frame = false;  // the score failure runs again on every frame
+    bool hint_pulses_page_one_too = false;   // on page 2 a hint also pulses the first of objects 1 to 5 not at 1
+    int hint_count_start = 0;                // hint_count at set-up; 0: the level keeps no hint_count
+    bool plain_pulse_scales = false;         // hint pulses and the solved panel scale to 0.5 and 1 without the factors
 
     int piece_count() const {
         int n = 0;

@@ -24,7 +24,7 @@ void playarea::scale_in(Node* node, float delay, Vec2 to) const {
 }
 
 Vec2 playarea::pulse_scale(float f) const {
-    if (content().plain_pulse_and_solved_scales) return {f, f};
+    if (content().plain_pulse_scales) return {f, f};
     return {f * scale_x, f * scale_y};
 }
 

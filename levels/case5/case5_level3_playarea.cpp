@@ -23,5 +23,5 @@ const play::level_content case5_level3_playarea::content{
     .score_failure_every_frame = true,
     .hint_pulses_page_one_too = true,
     .hint_count_start = 3,
-    .plain_pulse_and_solved_scales = true,
+    .plain_pulse_scales = true,
 };
