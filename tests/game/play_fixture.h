@@ -13,6 +13,10 @@
 #include "levels/case1/case1_level3_playarea.h"
 #include "levels/case2/case2_level1_playarea.h"
 #include "levels/case2/case2_level2_playarea.h"
+#include "levels/case4/case4_level3_playarea.h"
+#include "levels/case5/case5_level1_playarea.h"
+#include "levels/case5/case5_level2_playarea.h"
+#include "levels/case5/case5_level3_playarea.h"
 #include "levels/case6/case6_level1_playarea.h"
 #include "levels/case6/case6_level2_playarea.h"
 #include "levels/case6/case6_level3_playarea.h"
@@ -88,6 +92,59 @@ inline const Level kLevels[] = {
      .mirror = &case2_level3_var,
      .level_btn_screen = "case2_levelscreen",
      .back_key_screen = "case2_levelscreen"},
+    {.name = "case4_level3_playarea",
+     .content = case4_level3_playarea::content,
+     .large = true,
+     .solve_key = "case5",
+     .solve_value = 1,
+     .mirror = &case5_var,
+     .level_btn_screen = "case4_levelscreen",
+     .back_key_screen = nullptr,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case5_level1_playarea",
+     .content = case5_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_5_levelno_2",
+     .solve_value = 2,
+     .mirror = &case5_level2_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = nullptr,
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "newspaper.png",
+     .hint_count_start = 3},
+    {.name = "case5_level2_playarea",
+     .content = case5_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_5_levelno_3",
+     .solve_value = 2,
+     .mirror = &case5_level3_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = "case5_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case5_level3_playarea",
+     .content = case5_level3_playarea::content,
+     .large = true,
+     .solve_key = "case6",
+     .solve_value = 1,
+     .mirror = &case6_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = nullptr,
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "shoes.png",
+     .hint_count_start = 3},
+
     {.name = "case6_level1_playarea",
      .content = case6_level1_playarea::content,
      .large = false,
@@ -165,6 +222,7 @@ inline const Level kLevels[] = {
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
      .hint_count_start = 3},
+
 };
 // The row of a level by class name.
 inline const Level& level_row(std::string_view name) {
