@@ -1,6 +1,7 @@
-// Play-area costs: one frame mid-search with a find and a hint in flight (target under 20 us),
-// and the runner's speed playing a whole level from the first touch to its end panel, in game
-// seconds per wall second (target over 1000).
+// Play-area costs: one frame mid-search with a find and a hint in flight, and one frame of a
+// score failure applied again in every frame (target under 20 us each); and the runner's speed
+// playing a whole level from the first touch to its end panel, in game seconds per wall second
+// (target over 1000).
 #include <string>
 
 #include "bench_play.h"
@@ -67,6 +68,20 @@ void BM_LaterLevelFrameMidSearch(benchmark::State& state) {
     state.SetLabel("case 4 level 1: the same, with the later levels' switches on");
 }
 BENCHMARK(BM_LaterLevelFrameMidSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayAreaFrameRepeatedScoreFailure(benchmark::State& state) {
+    std::ostringstream out;
+    headless::Runner runner(fresh_store("failure", "case5_level1_playarea"), out);
+    const QuietTrace quiet;
+    std::string misses;
+    for (int i = 0; i < 7; ++i) misses += tap({512, 100});
+    // A minute into the failure, so that the scale actions it starts in every frame are as many
+    // as it also finishes.
+    play(runner, "host-scale 1.1\n" + misses + "wait 60\n");
+    for (auto _ : state) engine::Platform::frame();
+    state.SetLabel("case 5 level 1 below -30: the failure applied again in every frame");
+}
+BENCHMARK(BM_PlayAreaFrameRepeatedScoreFailure)->Unit(benchmark::kMicrosecond);
 
 void whole_level(benchmark::State& state, const char* name, const play::level_content& content) {
     benchplay::time_script(state, "level", name, solve_script(content));

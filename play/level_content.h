@@ -85,6 +85,7 @@ struct level_content {
     bool hint_pulses_page_one_too = false;   // on page 2 a hint also pulses the first of objects 1 to 5 not at 1
     int hint_count_start = 0;                // hint_count at set-up; 0: the level keeps no hint_count
     bool jail_shows_slots = false;           // the jail sequence parks the slots without hiding them
+    bool plain_pulse_scales = false;         // hint pulses and the solved panel scale to 0.5 and 1 without the factors
 
     int piece_count() const {
         int n = 0;

@@ -107,6 +107,10 @@ protected:
     void park(engine::Node* node) const;
     void park_search_nodes(bool score_labels);
     void scale_in(engine::Node* node, float delay) const;
+    void scale_in(engine::Node* node, float delay, engine::Vec2 to) const;
+    // Scale f times the window factors, or f alone in a level whose hint pulses and solved panel
+    // ignore the factors.
+    engine::Vec2 pulse_scale(float f) const;
     void open_screen(const char* class_name) const;
     engine::Vec2 at(place p) const { return ScreenLayer::at(p.x, p.y); }
     using ScreenLayer::at;

@@ -29,9 +29,10 @@ void playarea::case_solve(float) {
     park(solve_box);
     park(jail_sprite);
     park(character_sprite);
-    scale_in(complete_popup, 1.0f);
-    scale_in(level_btn, 1.0f);
-    scale_in(home_btn, 1.0f);
+    const Vec2 shown = pulse_scale(1.0f);
+    scale_in(complete_popup, 1.0f, shown);
+    scale_in(level_btn, 1.0f, shown);
+    scale_in(home_btn, 1.0f, shown);
     const progress_key& key = content().solve_key;
     if (!key.key) return;
     check_lock = &SettingsStore::shared();

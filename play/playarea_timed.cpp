@@ -13,12 +13,19 @@ using namespace engine;
 
 void playarea::park(Node* node) const { node->setPosition(kParked); }
 
-void playarea::scale_in(Node* node, float delay) const {
+void playarea::scale_in(Node* node, float delay) const { scale_in(node, delay, {scale_x, scale_y}); }
+
+void playarea::scale_in(Node* node, float delay, Vec2 to) const {
     if (delay > 0) {
-        node->runAction(Sequence::create({DelayTime::create(delay), ScaleTo::create(1.0f, scale_x, scale_y)}));
+        node->runAction(Sequence::create({DelayTime::create(delay), ScaleTo::create(1.0f, to.x, to.y)}));
     } else {
-        node->runAction(ScaleTo::create(1.0f, scale_x, scale_y));
+        node->runAction(ScaleTo::create(1.0f, to.x, to.y));
     }
+}
+
+Vec2 playarea::pulse_scale(float f) const {
+    if (content().plain_pulse_scales) return {f, f};
+    return {f * scale_x, f * scale_y};
 }
 
 void playarea::park_search_nodes(bool score_labels) {

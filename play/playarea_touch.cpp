@@ -125,9 +125,10 @@ void playarea::test_hint() {
 
 void playarea::pulse_hint_target(int k) {
     if (!k) return;
-    obj[k]->runAction(Sequence::create(
-        {ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y), ScaleTo::create(0.5f, scale_x, scale_y),
-         ScaleTo::create(0.5f, 0.5f * scale_x, 0.5f * scale_y), ScaleTo::create(0.5f, scale_x, scale_y)}));
+    const Vec2 half = pulse_scale(0.5f), whole = pulse_scale(1.0f);
+    obj[k]->runAction(
+        Sequence::create({ScaleTo::create(0.5f, half.x, half.y), ScaleTo::create(0.5f, whole.x, whole.y),
+                          ScaleTo::create(0.5f, half.x, half.y), ScaleTo::create(0.5f, whole.x, whole.y)}));
     hint_particle = add_particles("expandingstars.plist", obj[k]->getPosition());
 }
 

@@ -1,6 +1,7 @@
 // The switches by which later levels depart from the shared scene, on a fixture level that
 // turns them all on: the ad at the panel turn, the hint that also pulses page one, hint_count,
 // the score failure repeated every frame, and the backdrop behind the puzzle.
+#include "app/screen_registry.h"
 #include "play_fixture.h"
 
 namespace {
@@ -108,6 +109,36 @@ TEST_F(PlayDepartureTest, BackdropComesWithTheChoiceAndLeavesWithTheOutcome) {
         EXPECT_EQ(pos(a->puzzle_backdrop), Vec2(800, 384));
         run(place_pieces(level()) + "wait 2");
         EXPECT_EQ(pos(a->puzzle_backdrop), Vec2(2000, 2000));
+    }
+}
+
+// With a design size twice the window's the factors are 2: a hint pulse and the solved panel
+// scale to 0.5 and 1 times them, or plainly to 0.5 and 1 in a level that says so.
+TEST_F(PlayDepartureTest, HintPulseAndSolvedPanelScaleAsTheLevelSays) {
+    struct Case {
+        const Level& level;
+        float pulse_low, solved;
+    } cases[] = {
+        {level_row("case5_level1_playarea"), 1.0f, 2.0f},
+        {level_row("case5_level3_playarea"), 0.5f, 1.0f},
+    };
+    auto& manager = engine::SceneManager::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.name);
+        first_run_at(c.level.name);
+        manager.getView()->setDesignResolutionSize(2048, 1536, engine::ResolutionPolicy::ExactFit);
+        manager.replaceScene(app::create_scene(c.level.name));
+        run("frames 1");
+        play::playarea* a = area();
+        ASSERT_EQ(a->obj[1]->getScaleX(), 2.0f);
+        run(at("tap", {2 * kHintSpot.x, 2 * kHintSpot.y}) + "frames 30");
+        EXPECT_EQ(a->obj[1]->getScaleX(), c.pulse_low);
+        EXPECT_EQ(a->obj[1]->getScaleY(), c.pulse_low);
+        a->case_solve(0);
+        run("wait 2.1");
+        EXPECT_EQ(a->complete_popup->getScaleY(), c.solved);
+        EXPECT_EQ(a->home_btn->getScaleX(), c.solved);
+        manager.getView()->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
     }
 }
 

@@ -20,6 +20,10 @@
 #include "levels/case3/case3_level3_playarea.h"
 #include "levels/case4/case4_level1_playarea.h"
 #include "levels/case4/case4_level2_playarea.h"
+#include "levels/case4/case4_level3_playarea.h"
+#include "levels/case5/case5_level1_playarea.h"
+#include "levels/case5/case5_level2_playarea.h"
+#include "levels/case5/case5_level3_playarea.h"
 #include "levels/case6/case6_level1_playarea.h"
 #include "levels/case6/case6_level2_playarea.h"
 #include "levels/case6/case6_level3_playarea.h"
@@ -177,6 +181,59 @@ inline const Level kLevels[] = {
      .page_two_hint_two_targets = true,
      .hint_count_start = 3,
      .own_places = {{{6, {858.431396, 550.570007}}, {7, {519.988159, 600.601196}}, {10, {700, 477}}}}},
+    {.name = "case4_level3_playarea",
+     .content = case4_level3_playarea::content,
+     .large = true,
+     .solve_key = "case5",
+     .solve_value = 1,
+     .mirror = &case5_var,
+     .level_btn_screen = "case4_levelscreen",
+     .back_key_screen = nullptr,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case5_level1_playarea",
+     .content = case5_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_5_levelno_2",
+     .solve_value = 2,
+     .mirror = &case5_level2_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = nullptr,
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "newspaper.png",
+     .hint_count_start = 3},
+    {.name = "case5_level2_playarea",
+     .content = case5_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_5_levelno_3",
+     .solve_value = 2,
+     .mirror = &case5_level3_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = "case5_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case5_level3_playarea",
+     .content = case5_level3_playarea::content,
+     .large = true,
+     .solve_key = "case6",
+     .solve_value = 1,
+     .mirror = &case6_var,
+     .level_btn_screen = "case5_levelscreen",
+     .back_key_screen = nullptr,
+     .icon_scale = 0.8f,
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .backdrop = "shoes.png",
+     .hint_count_start = 3},
+
     {.name = "case6_level1_playarea",
      .content = case6_level1_playarea::content,
      .large = false,
@@ -254,6 +311,7 @@ inline const Level kLevels[] = {
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
      .hint_count_start = 3},
+
 };
 // The row of a level by class name.
 inline const Level& level_row(std::string_view name) {

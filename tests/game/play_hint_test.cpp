@@ -37,7 +37,8 @@ TEST_F(PlayHintTest, PaidHintPulsesTheFirstObjectOfThePageNotFound) {
             if (c.finds > 5) script += "wait 0.4\n" + playtest::find(level, 6, c.finds);
             run(script);
             play::playarea* a = area();
-            EXPECT_EQ(a->hint_count, level.hint_count_start) << "finds leave it";
+            const int hint_count = a->hint_count;
+            EXPECT_EQ(hint_count, level.hint_count_start) << "finds leave it as set-up put it";
             mark();
             run(tap(playtest::kHintSpot));
             EXPECT_TRUE(

@@ -197,6 +197,37 @@ TEST_F(PlayMendTest, TimedOutLevelCannotBeSolvedByTheSearchEndingLate) {
     }
 }
 
+TEST_F(PlayMendTest, ScoreFailureInTheEvidencePhaseLeavesTheLevelUnsolvable) {
+    // The search ends at -30: the last two page-2 misses and the tenth find come between two
+    // frames, so the score never shows below -30. The touch that opens the closed box is the
+    // last miss that counts and fails the level; the solving box must then lead nowhere.
+    for (const char* name : {"case4_level1_playarea", "case5_level2_playarea", "case4_level3_playarea"}) {
+        SCOPED_TRACE(name);
+        const Level& level = level_row(name);
+        first_run_at(name);
+        std::string misses;
+        for (int i = 0; i < 24; ++i) misses += tap(kMissSpot);
+        run(find(level, 1, 5) + "wait 0.4\n" + find(level, 6, 9) + misses + tap(kMissSpot) + tap(kMissSpot) +
+            tap(object_place(level.content, 10)) + "wait 4");
+        play::playarea* a = area();
+        ASSERT_EQ(a->obj_found[1], 3) << "the search is over";
+        ASSERT_EQ(a->score, -30);
+        EXPECT_EQ(a->fail_popup->getScaleX(), 0.0f);
+        mark();
+        run(open_box());
+        EXPECT_EQ(a->score, -35);
+        EXPECT_EQ(pos(a->dim_bg), Vec2(512, 384)) << "failed by score";
+        run(choose(level, true) + place_pieces(level) + "wait 10");
+        const auto after = events_since_mark();
+        EXPECT_EQ(a->solve_box_state, level.large ? 3 : 2) << "the touch still counts as a choice";
+        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no jail sequence";
+        for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
+        EXPECT_EQ(pos(a->jail_sprite), Vec2(2000, 2000));
+        EXPECT_EQ(a->complete_popup->getScaleX(), 0.0f);
+        EXPECT_EQ(*level.mirror, 1);
+    }
+}
+
 // --- a late resume ------------------------------------------------------------------------
 
 struct LateResume {

@@ -136,6 +136,22 @@ TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
     EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
 }
 
+TEST_F(ScreenWalkTest, FromCaseFourLevelThreeToCaseFiveLevelThree) {
+    if (!all_built(4, 3, 5, 3)) GTEST_SKIP() << "not every level of the walk is built";
+    boot_into_case_selection({{"case4", 1}, {"case_4_levelno_2", 2}, {"case_4_levelno_3", 2}});
+    walk(4, 3, 5, 3);
+    // Case 5 level 3 leads back to case 5's selection, though it has opened case 6.
+    ASSERT_EQ(scene_name(), "case5_levelscreen");
+    EXPECT_EQ(stored("case6"), 1);
+    press(layer<level_selection>()->home_btn);
+    ASSERT_EQ(scene_name(), "case_screen");
+    run("frames 1");
+    EXPECT_EQ(layer<case_screen>()->case_tile[6]->getOpacity(), 255);
+    EXPECT_EQ(layer<case_screen>()->case_tile[7]->getOpacity(), 180);
+    press(layer<case_screen>()->case_tile[6]);
+    EXPECT_EQ(scene_name(), "case6_levelscreen");
+}
+
 // The last two cases: case 7 opens from case 6 level 3, and the game's last level stores nothing.
 TEST_F(ScreenWalkTest, FromCaseSixLevelOneToTheEnd) {
     if (!all_built(6, 1, 7, 3)) GTEST_SKIP() << "not every level of the walk is built";
