@@ -7,6 +7,7 @@
 #include "bench_play.h"
 #include "levels/case1/case1_level1_playarea.h"
 #include "levels/case1/case1_level3_playarea.h"
+#include "levels/case4/case4_level1_playarea.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using benchplay::QuietTrace;
 std::string tap(play::place p) { return engine::formatString("tap %.6f %.6f\n", p.x, p.y); }
 
 play::place object(const play::level_content& c, int k) {
+    if (c.obj_places) return (*c.obj_places)[k - 1];
     return (c.playarea_variant == play::large ? play::kLargeObjPlaces : play::kSmallObjPlaces)[k - 1];
 }
 
@@ -33,14 +35,14 @@ std::string solve_script(const play::level_content& c) {
     return s + "wait 10\n";
 }
 
-void BM_PlayAreaFrameMidSearch(benchmark::State& state) {
+void frame_mid_search(benchmark::State& state, const std::string& name, const play::level_content& content) {
     std::ostringstream out;
-    headless::Runner runner(fresh_store("frame", "case1_level1_playarea"), out);
+    headless::Runner runner(fresh_store("frame", name), out);
     const QuietTrace quiet;
     engine::SettingsStore::shared().setIntegerForKey("no_of_hint", 1 << 30);
     // The host's view scale is known, as after the menus, so the scale poll is over.
-    const std::string reopen = "goto case1_level1_playarea\nframes 2\n" +
-                               tap(object(case1_level1_playarea::content, 1)) + tap({804.520081, 695.487915});
+    const std::string reopen =
+        "goto " + name + "\nframes 2\n" + tap(object(content, 1)) + tap({804.520081, 695.487915});
     play(runner, "host-scale 1.1\n" + reopen);
     long frames = 0;
     for (auto _ : state) {
@@ -53,9 +55,19 @@ void BM_PlayAreaFrameMidSearch(benchmark::State& state) {
         }
         engine::Platform::frame();
     }
+}
+
+void BM_PlayAreaFrameMidSearch(benchmark::State& state) {
+    frame_mid_search(state, "case1_level1_playarea", case1_level1_playarea::content);
     state.SetLabel("case 1 level 1: a find flying, a hint pulsing, countdown and score running");
 }
 BENCHMARK(BM_PlayAreaFrameMidSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_LaterLevelFrameMidSearch(benchmark::State& state) {
+    frame_mid_search(state, "case4_level1_playarea", case4_level1_playarea::content);
+    state.SetLabel("case 4 level 1: the same, with the later levels' switches on");
+}
+BENCHMARK(BM_LaterLevelFrameMidSearch)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayAreaFrameRepeatedScoreFailure(benchmark::State& state) {
     std::ostringstream out;
@@ -86,5 +98,11 @@ void BM_WholeSmallLevel(benchmark::State& state) {
     state.SetLabel("case 1 level 3 solved: search, box choice, jail, end panel");
 }
 BENCHMARK(BM_WholeSmallLevel)->Unit(benchmark::kMillisecond);
+
+void BM_WholeLaterLargeLevel(benchmark::State& state) {
+    whole_level(state, "case4_level1_playarea", case4_level1_playarea::content);
+    state.SetLabel("case 4 level 1 solved: search with the panel-turn ad, five pieces, jail, end panel");
+}
+BENCHMARK(BM_WholeLaterLargeLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,7 +63,7 @@ struct level_content {
     variant playarea_variant = small;
     const object_places* obj_places = nullptr;  // none: the variant's shared set
     float icon_scale = 1.0f;
-    float hint_box_scale = 1.0f;
+    double hint_box_scale = 1.0;  // times the window factors in double, then stored as float
     choice_box fail_box{};
     choice_box solve_box{};
     // Large variant: piece k and slot k show piece_files[k - 1]; the count of files is piece_count.
@@ -94,15 +94,39 @@ struct level_content {
     }
 };
 
-// The shared scene as every level of cases 6 and 7 runs it: an ad at the panel turn, the score
-// failure again on every frame, a page-2 hint that also pulses object 1, hint_count kept from 3
-// and a second keyboard listener that does nothing.
-constexpr level_content late_case_scene(level_content c) {
-    c.panel_switch_ad = true;
+// The scene as the levels from case 2 level 3 on run it: the score failure again on every frame,
+// a page-2 hint that also pulses object 1, hint_count kept from 3 and a second keyboard listener
+// that does nothing.
+constexpr level_content later_scene(level_content c) {
     c.idle_keyboard_listener = true;
     c.score_failure_every_frame = true;
     c.hint_pulses_page_one_too = true;
     c.hint_count_start = 3;
+    return c;
+}
+
+// ... and as every level of cases 3 to 7 runs it, with an ad at the panel turn as well.
+constexpr level_content late_case_scene(level_content c) {
+    c = later_scene(c);
+    c.panel_switch_ad = true;
+    return c;
+}
+
+// Two box moves that small levels share. In both the failing box comes in from x = -500 and stays
+// where it slid when chosen, the solving box is set at (250, 384) when chosen, and the box not
+// chosen is set at (2000, 384). Failing box left: it slides to (250, 384) and the solving box comes
+// from x = 1500 to (800, 384). Failing box right: it slides to (800, 384) and the solving box comes
+// from x = -1500 to (250, 384).
+constexpr level_content small_fail_left(level_content c) {
+    c.playarea_variant = small;
+    c.fail_box = {.start = {-500, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}};
+    c.solve_box = {.start = {1500, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}};
+    return c;
+}
+constexpr level_content small_fail_right(level_content c) {
+    c.playarea_variant = small;
+    c.fail_box = {.start = {-500, 384}, .slide = {800, 384}, .stays = true, .other = {2000, 384}};
+    c.solve_box = {.start = {-1500, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}};
     return c;
 }
 

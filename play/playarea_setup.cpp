@@ -66,7 +66,9 @@ void playarea::create_search_nodes() {
     const level_number n = content_.level;
     level_bg = add_sprite(formatString("case-%d-level-%d-bg.png", n.case_no, n.level_no), at(512, 384), 1);
     panel = add_sprite("panel.png", at(kPanelPlace), 1);
-    hint_box = add_sprite("hint-box.png", at(kHintPlace), content_.hint_box_scale);
+    hint_box = add_sprite("hint-box.png", at(kHintPlace), 1);
+    const double hint_scale = content_.hint_box_scale;
+    hint_box->setScale(float(scale_x * hint_scale), float(scale_y * hint_scale));
     hint_box->setVisible(false);
 
     const int hints = engine::SettingsStore::shared().getIntegerForKey("no_of_hint");

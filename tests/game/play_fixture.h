@@ -1,6 +1,7 @@
 #pragma once
 // Play-area scenarios: the levels as a table of what their rules promise, and the script
 // pieces that play them (find, miss, open the box, choose, drag the pieces).
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@
 #include "levels/case1/case1_level3_playarea.h"
 #include "levels/case2/case2_level1_playarea.h"
 #include "levels/case2/case2_level2_playarea.h"
+#include "levels/case2/case2_level3_playarea.h"
+#include "levels/case3/case3_level1_playarea.h"
+#include "levels/case3/case3_level2_playarea.h"
+#include "levels/case3/case3_level3_playarea.h"
+#include "levels/case4/case4_level1_playarea.h"
+#include "levels/case4/case4_level2_playarea.h"
 #include "levels/case4/case4_level3_playarea.h"
 #include "levels/case5/case5_level1_playarea.h"
 #include "levels/case5/case5_level2_playarea.h"
@@ -26,6 +33,12 @@
 #include "play/playarea.h"
 
 namespace playtest {
+
+// An object that stands at a place of its own, not at its variant's shared place (k 0: none).
+struct OwnPlace {
+    int k = 0;
+    play::place at{};
+};
 
 struct Level {
     const char* name;
@@ -47,6 +60,8 @@ struct Level {
     const char* backdrop = nullptr;          // the picture behind the puzzle
     bool jail_hides_slots = true;            // the jail sequence hides the slots it parks
     int hint_count_start = 0;                // hint_count at set-up (0: the level keeps none)
+    double hint_box_scale = 1;               // the invisible hint button's size against the others'
+    std::array<OwnPlace, 3> own_places{};    // objects placed apart from their variant's shared set
 };
 
 inline const Level kLevels[] = {
@@ -92,6 +107,80 @@ inline const Level kLevels[] = {
      .mirror = &case2_level3_var,
      .level_btn_screen = "case2_levelscreen",
      .back_key_screen = "case2_levelscreen"},
+    {.name = "case2_level3_playarea",
+     .content = case2_level3_playarea::content,
+     .large = false,
+     .solve_key = "case3",
+     .solve_value = 1,
+     .mirror = &case3_var,
+     .level_btn_screen = "case2_levelscreen",
+     .back_key_screen = "case2_levelscreen",
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case3_level1_playarea",
+     .content = case3_level1_playarea::content,
+     .large = false,
+     .solve_key = "case_3_levelno_2",
+     .solve_value = 2,
+     .mirror = &case3_level2_var,
+     .level_btn_screen = "case3_levelscreen",
+     .back_key_screen = "case3_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case3_level2_playarea",
+     .content = case3_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_3_levelno_3",
+     .solve_value = 2,
+     .mirror = &case3_level3_var,
+     .level_btn_screen = "case3_levelscreen",
+     .back_key_screen = "case3_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3},
+    {.name = "case3_level3_playarea",
+     .content = case3_level3_playarea::content,
+     .large = false,
+     .solve_key = "case4",
+     .solve_value = 1,
+     .mirror = &case4_var,
+     .level_btn_screen = "case3_levelscreen",
+     .back_key_screen = "case3_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3,
+     .hint_box_scale = 1.3},
+    {.name = "case4_level1_playarea",
+     .content = case4_level1_playarea::content,
+     .large = true,
+     .solve_key = "case_4_levelno_2",
+     .solve_value = 2,
+     .mirror = &case4_level2_var,
+     .level_btn_screen = "case4_levelscreen",
+     .back_key_screen = "case4_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .logs_jnimethod_1 = true,
+     .hint_count_start = 3},
+    {.name = "case4_level2_playarea",
+     .content = case4_level2_playarea::content,
+     .large = false,
+     .solve_key = "case_4_levelno_3",
+     .solve_value = 2,
+     .mirror = &case4_level3_var,
+     .level_btn_screen = "case4_levelscreen",
+     .back_key_screen = "case4_levelscreen",
+     .ad_at_panel_turn = true,
+     .score_failure_repeats = true,
+     .page_two_hint_two_targets = true,
+     .hint_count_start = 3,
+     .own_places = {{{6, {858.431396, 550.570007}}, {7, {519.988159, 600.601196}}, {10, {700, 477}}}}},
     {.name = "case4_level3_playarea",
      .content = case4_level3_playarea::content,
      .large = true,

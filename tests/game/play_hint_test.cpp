@@ -95,6 +95,41 @@ TEST_F(PlayHintTest, WithNoHintsTheCountdownWaitsForTheRewardedVideo) {
     }
 }
 
+// The invisible hint button grows about its centre with the level's scale; a touch whose probe
+// meets only the grown margin (beside or above the plain button, inside the panel) is a hint
+// there and nothing at all elsewhere.
+TEST_F(PlayHintTest, HintButtonReachesAsFarAsTheLevelScalesIt) {
+    struct Side {
+        const char* what;
+        double dx, dy;
+    } sides[] = {{"right of it", 1, 0}, {"above it", 0, 1}};
+    for (const Level& level : kLevels) {
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::string(level.name) + ", " + side.what);
+            first_run_at(level.name);
+            play::playarea* a = area();
+            const engine::Size plain = a->hint_box->getContentSize();
+            const engine::Rect box = a->hint_box->getBoundingBox();
+            EXPECT_FLOAT_EQ(box.size.width, float(plain.width * level.hint_box_scale));
+            EXPECT_FLOAT_EQ(box.size.height, float(plain.height * level.hint_box_scale));
+            EXPECT_EQ(pos(a->hint_box), pos(a->hint_count_label()));
+            EXPECT_EQ(a->hint_count_label()->getScaleX(), 1.0f) << "the label keeps the plain scale";
+            // Just beyond the reach of the plain button: its half, the probe's half and 5 more.
+            const engine::Size probe = a->touch_probe->getContentSize();
+            const double reach_x = plain.width / 2 + probe.width / 2 + 5;
+            const double reach_y = plain.height / 2 + probe.height / 2 + 5;
+            const play::place margin{kHintSpot.x + side.dx * reach_x, kHintSpot.y + side.dy * reach_y};
+            mark();
+            run(tap(margin));
+            const auto after = events_since_mark();
+            const bool grown = level.hint_box_scale > 1;
+            EXPECT_EQ(count(after, "store set no_of_hint 1"), grown ? 1u : 0u);
+            EXPECT_EQ(count(after, "effect buttontap.mp3"), grown ? 1u : 0u);
+            EXPECT_EQ(a->score, 0) << "inside the panel: never a miss";
+        }
+    }
+}
+
 TEST_F(PlayHintTest, PaidHintBeforeAReplayIsShownCountsOnTheCopy) {
     // The shared button place asks for a fresh copy; a paid hint before the next frame is spent on
     // the level still on screen, and the copy must show what is stored.

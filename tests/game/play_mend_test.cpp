@@ -201,7 +201,7 @@ TEST_F(PlayMendTest, ScoreFailureInTheEvidencePhaseLeavesTheLevelUnsolvable) {
     // The search ends at -30: the last two page-2 misses and the tenth find come between two
     // frames, so the score never shows below -30. The touch that opens the closed box is the
     // last miss that counts and fails the level; the solving box must then lead nowhere.
-    for (const char* name : {"case5_level2_playarea", "case4_level3_playarea"}) {
+    for (const char* name : {"case4_level1_playarea", "case5_level2_playarea", "case4_level3_playarea"}) {
         SCOPED_TRACE(name);
         const Level& level = level_row(name);
         first_run_at(name);
@@ -237,30 +237,38 @@ struct LateResume {
 };
 
 TEST_F(PlayMendTest, LateResumeDoesNotRestartTheCountdown) {
-    const LateResume cases[] = {
-        {"in the evidence phase", playtest::find_all(playtest::kLarge), 0},
-        {"over the solved panel", playtest::play_to_outcome(playtest::kLarge, true) + "wait 10\n", 1},
-        {"after a score failure",
-         "tap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\n"
-         "tap 512 100\nwait 3\n",
-         0},
-    };
-    for (const LateResume& c : cases) {
-        SCOPED_TRACE(c.when);
-        first_run_at(playtest::kLarge.name);
-        // Two paid hints, then the rewarded-video pause.
-        run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + c.before_resume);
-        play::playarea* a = area();
-        const float fail_scale = a->fail_popup->getScaleX();
-        mark();
-        run("resume\nwait 2");
-        EXPECT_FALSE(is_timer_start) << "still consumed";
-        EXPECT_EQ(count(events_since_mark(), "log vekmar_timer_called"), 1u) << "the poll stopped itself";
-        run("wait 130");
-        const auto after = events_since_mark();
-        EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no time-out";
-        EXPECT_EQ(a->fail_popup->getScaleX(), fail_scale);
-        EXPECT_EQ(a->complete_popup->getScaleX(), c.complete_scale);
+    // Case 4 level 1 also repeats its score failure on every frame.
+    for (const Level* level : {&playtest::kLarge, &level_row("case4_level1_playarea")}) {
+        const LateResume cases[] = {
+            {"in the evidence phase", playtest::find_all(*level), 0},
+            {"over the solved panel", playtest::play_to_outcome(*level, true) + "wait 10\n", 1},
+            {"after a score failure",
+             "tap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\ntap 512 100\n"
+             "tap 512 100\nwait 3\n",
+             0},
+        };
+        for (const LateResume& c : cases) {
+            SCOPED_TRACE(std::string(level->name) + " " + c.when);
+            first_run_at(level->name);
+            // Two paid hints, then the rewarded-video pause.
+            run(tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + tap(playtest::kHintSpot) + c.before_resume);
+            play::playarea* a = area();
+            const float fail_scale = a->fail_popup->getScaleX();
+            mark();
+            run("resume\nwait 2");
+            EXPECT_FALSE(is_timer_start) << "still consumed";
+            EXPECT_EQ(count(events_since_mark(), "log vekmar_timer_called"), 1u) << "the poll stopped itself";
+            run("wait 130");
+            const auto after = events_since_mark();
+            EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no time-out";
+            if (level->score_failure_repeats && fail_scale > 0) {
+                // Scaled in anew on every frame, it keeps closing in on 1 and never quite gets there.
+                EXPECT_NEAR(a->fail_popup->getScaleX(), 1.0f, 1e-4f);
+            } else {
+                EXPECT_EQ(a->fail_popup->getScaleX(), fail_scale);
+            }
+            EXPECT_EQ(a->complete_popup->getScaleX(), c.complete_scale);
+        }
     }
 }
 

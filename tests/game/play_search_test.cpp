@@ -109,6 +109,32 @@ TEST_F(PlaySearchTest, PanelTurnsWithinOneSecondOfTheFifthFind) {
     }
 }
 
+// Touched where the level's rules place them (its own places, else its variant's shared set),
+// all ten objects are found: the search ends with 100 points and not one miss.
+TEST_F(PlaySearchTest, EveryObjectIsFoundWhereTheLevelPlacesIt) {
+    for (const Level& level : kLevels) {
+        SCOPED_TRACE(level.name);
+        const play::object_places& shared = level.large ? play::kLargeObjPlaces : play::kSmallObjPlaces;
+        auto place_of = [&](int k) {
+            for (const OwnPlace& own : level.own_places)
+                if (own.k == k) return own.at;
+            return shared[k - 1];
+        };
+        first_run_at(level.name);
+        play::playarea* a = area();
+        std::string script;
+        for (int k = 1; k <= 10; ++k) {
+            const play::place p = place_of(k);
+            EXPECT_EQ(pos(a->obj[k]), Vec2(float(p.x), float(p.y))) << k;
+            script += tap(p) + (k == 5 ? "wait 1.1\n" : "wait 0.7\n");
+        }
+        run(script + "wait 4");
+        for (int k = 2; k <= 10; ++k) EXPECT_EQ(a->obj_found[k], 1) << k;
+        EXPECT_EQ(a->obj_found[1], 3) << "the search is over";
+        EXPECT_EQ(a->score, 100);
+    }
+}
+
 TEST_F(PlaySearchTest, PanelIconsKeepTheLevelsScaleOnBothPages) {
     for (const Level& level : kLevels) {
         SCOPED_TRACE(level.name);

@@ -1,0 +1,6 @@
+#pragma once
+#include "play/playarea.h"
+
+struct case3_level3_playarea : play::playarea_level<case3_level3_playarea> {
+    static const play::level_content content;
+};
