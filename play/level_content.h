@@ -112,22 +112,46 @@ constexpr level_content late_case_scene(level_content c) {
     return c;
 }
 
-// Two box moves that small levels share. In both the failing box comes in from x = -500 and stays
-// where it slid when chosen, the solving box is set at (250, 384) when chosen, and the box not
-// chosen is set at (2000, 384). Failing box left: it slides to (250, 384) and the solving box comes
-// from x = 1500 to (800, 384). Failing box right: it slides to (800, 384) and the solving box comes
-// from x = -1500 to (250, 384).
-constexpr level_content small_fail_left(level_content c) {
-    c.playarea_variant = small;
-    c.fail_box = {.start = {-500, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}};
-    c.solve_box = {.start = {1500, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}};
+// ... and as case 5 runs it: its levels set up without the second keyboard listener.
+constexpr level_content case5_scene(level_content c) {
+    c = late_case_scene(c);
+    c.idle_keyboard_listener = false;
     return c;
 }
-constexpr level_content small_fail_right(level_content c) {
-    c.playarea_variant = small;
-    c.fail_box = {.start = {-500, 384}, .slide = {800, 384}, .stays = true, .other = {2000, 384}};
-    c.solve_box = {.start = {-1500, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}};
-    return c;
+
+// A variant and the moves of both choice boxes that several levels share, laid over a level's
+// table: `play::small_fail_left({...})`.
+struct shared_box_moves {
+    variant playarea_variant;
+    choice_box fail_box, solve_box;
+    constexpr level_content operator()(level_content c) const {
+        c.playarea_variant = playarea_variant;
+        c.fail_box = fail_box;
+        c.solve_box = solve_box;
+        return c;
+    }
+};
+
+// Choice boxes on the line y = 384: one that stays where it slid when chosen, and one that is
+// set at chosen_x then; other_x is where the box not chosen goes.
+constexpr choice_box box_staying(double start_x, double slide_x, double other_x) {
+    return {.start = {start_x, 384}, .slide = {slide_x, 384}, .stays = true, .other = {other_x, 384}};
 }
+constexpr choice_box box_moving(double start_x, double slide_x, double chosen_x, double other_x) {
+    return {.start = {start_x, 384}, .slide = {slide_x, 384}, .chosen = {chosen_x, 384}, .other = {other_x, 384}};
+}
+
+// Small levels: the failing box comes in from x = -500 and slides to the left (250) or the right
+// (800), the solving box comes from the far side to the other place.
+inline constexpr shared_box_moves small_fail_left{small, box_staying(-500, 250, 2000),
+                                                  box_moving(1500, 800, 250, 2000)};
+inline constexpr shared_box_moves small_fail_right{small, box_staying(-500, 800, 2000),
+                                                   box_moving(-1500, 250, 250, 2000)};
+// Large levels: the failing box comes in from x = -1000; on the left it stays where it slid, on
+// the right it is set at 250 when chosen and sends the solving box to -2000.
+inline constexpr shared_box_moves large_fail_left{large, box_staying(-1000, 250, 2000),
+                                                  box_moving(2000, 800, 250, 2000)};
+inline constexpr shared_box_moves large_fail_right{large, box_moving(-1000, 800, 250, -2000),
+                                                   box_moving(-2000, 250, 250, 2000)};
 
 }  // namespace play

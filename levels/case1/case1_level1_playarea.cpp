@@ -3,11 +3,8 @@
 
 #include "app/globals.h"
 
-const play::level_content case1_level1_playarea::content{
+const play::level_content case1_level1_playarea::content = play::large_fail_left({
     .level = {.case_no = 1, .level_no = 1},
-    .playarea_variant = play::large,
-    .fail_box = {.start = {-1000, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {2000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"pepar_01.png", "pepar_02.png", "pepar_03.png", "pepar_04.png", "pepar_05.png"},
     .slot_places = {{{773.570923, 327.093933},
                      {812.506897, 350.056183},
@@ -18,4 +15,4 @@ const play::level_content case1_level1_playarea::content{
     .box_files = {.closed = "box_04.png", .fail = "box_02.png", .solve = "box_01.png"},
     .solve_key = {"case_1_levelno_2", 2, &case1_level2_var},
     .logs_jnimethod = true,
-};
+});

@@ -3,11 +3,8 @@
 
 #include "app/globals.h"
 
-const play::level_content case1_level2_playarea::content{
+const play::level_content case1_level2_playarea::content = play::large_fail_right({
     .level = {.case_no = 1, .level_no = 2},
-    .playarea_variant = play::large,
-    .fail_box = {.start = {-1000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {-2000, 384}},
-    .solve_box = {.start = {-2000, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"cap_01.png", "cap_02.png", "cap_03.png", "cap_04.png"},
     .slot_places =
         {{{830.477295, 476.847565}, {744.618591, 476.847565}, {740.625183, 396.978973}, {836.467529, 396.978973}}},
@@ -15,4 +12,4 @@ const play::level_content case1_level2_playarea::content{
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c1_l2_box_03.png", .fail = "c1_l2_box_02.png", .solve = "c1_l2_box_01.png"},
     .solve_key = {"case_1_levelno_3", 2, &case1_level3_var},
-};
+});

@@ -3,15 +3,12 @@
 
 #include "app/globals.h"
 
-const play::level_content case2_level2_playarea::content{
+const play::level_content case2_level2_playarea::content = play::large_fail_left({
     .level = {.case_no = 2, .level_no = 2},
-    .playarea_variant = play::large,
-    .fail_box = {.start = {-1000, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {2000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"prpar_01.png", "prpar_02.png", "prpar_03.png", "prpar_04.png"},
     .slot_places =
         {{{716.664612, 337.077484}, {726.648132, 320.105438}, {777.564331, 359.041382}, {856.434631, 294.148132}}},
     .done_mark_piece = 4,
     .box_files = {.closed = "c2_l2_box_03.png", .fail = "c2_l2_box_01.png", .solve = "c2_l2_box_02.png"},
     .solve_key = {"case_2_levelno_3", 2, &case2_level3_var},
-};
+});

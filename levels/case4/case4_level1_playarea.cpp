@@ -11,15 +11,12 @@ constexpr play::piece_places kSlotPlaces{{
     {791.541382, 373.018372},
 }};
 
-const play::level_content case4_level1_playarea::content = play::late_case_scene({
+const play::level_content case4_level1_playarea::content = play::late_case_scene(play::large_fail_right({
     .level = {.case_no = 4, .level_no = 1},
-    .playarea_variant = play::large,
-    .fail_box = {.start = {-1000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {-2000, 384}},
-    .solve_box = {.start = {-2000, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"body_01.png", "body_02.png", "body_03.png", "body_04.png", "body_05.png"},
     .slot_places = kSlotPlaces,
     .done_mark_piece = 4,
     .box_files = {.closed = "c4_l1_box_03.png", .fail = "c4_l1_box_02.png", .solve = "c4_l1_box_01.png"},
     .solve_key = {"case_4_levelno_2", 2, &case4_level2_var},
     .logs_jnimethod = true,
-});
+}));

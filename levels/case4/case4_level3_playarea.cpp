@@ -4,11 +4,11 @@
 
 #include "app/globals.h"
 
-const play::level_content case4_level3_playarea::content{
+const play::level_content case4_level3_playarea::content = play::late_case_scene({
     .level = {.case_no = 4, .level_no = 3},
     .playarea_variant = play::large,
-    .fail_box = {.start = {-1000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {-2000, 384}},
-    .solve_box = {.start = {2000, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}},
+    .fail_box = play::box_moving(-1000, 800, 250, -2000),
+    .solve_box = play::box_moving(2000, 250, 250, 2000),
     .piece_files = {"papper_01.png", "papper_02.png", "papper_03.png", "papper_04.png"},
     .slot_places =
         {{{678.72699, 439.908356}, {773.570923, 426.929688}, {791.541382, 369.024963}, {699.692505, 373.018372}}},
@@ -16,9 +16,4 @@ const play::level_content case4_level3_playarea::content{
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c4_l3_box_03.png", .fail = "c4_l3_box_02.png", .solve = "c4_l3_box_01.png"},
     .solve_key = {"case5", 1, &case5_var},
-    .panel_switch_ad = true,
-    .idle_keyboard_listener = true,
-    .score_failure_every_frame = true,
-    .hint_pulses_page_one_too = true,
-    .hint_count_start = 3,
-};
+});

@@ -4,12 +4,9 @@
 
 #include "app/globals.h"
 
-const play::level_content case5_level1_playarea::content{
+const play::level_content case5_level1_playarea::content = play::case5_scene(play::large_fail_left({
     .level = {.case_no = 5, .level_no = 1},
-    .playarea_variant = play::large,
     .icon_scale = 0.8f,
-    .fail_box = {.start = {-1000, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {2000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"paper_object_01.png", "paper_object_02.png", "paper_object_03.png", "paper_object_04.png"},
     .slot_places =
         {{{749.610352, 384.000305}, {775.567688, 436.913239}, {851.442871, 411.954315}, {812.506897, 337.077484}}},
@@ -18,8 +15,4 @@ const play::level_content case5_level1_playarea::content{
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c5_l1_box_03.png", .fail = "c5_l1_box_02.png", .solve = "c5_l1_box_01.png"},
     .solve_key = {"case_5_levelno_2", 2, &case5_level2_var},
-    .panel_switch_ad = true,
-    .score_failure_every_frame = true,
-    .hint_pulses_page_one_too = true,
-    .hint_count_start = 3,
-};
+}));

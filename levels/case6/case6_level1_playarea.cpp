@@ -3,11 +3,8 @@
 
 #include "app/globals.h"
 
-const play::level_content case6_level1_playarea::content = play::late_case_scene({
+const play::level_content case6_level1_playarea::content = play::late_case_scene(play::small_fail_left({
     .level = {.case_no = 6, .level_no = 1},
-    .playarea_variant = play::small,
-    .fail_box = {.start = {-500, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {1500, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .box_files = {.closed = "c6_l1_box_03.png", .fail = "c6_l1_box_01.png", .solve = "c6_l1_box_02.png"},
     .solve_key = {"case_6_levelno_2", 2, &case6_level2_var},
-});
+}));

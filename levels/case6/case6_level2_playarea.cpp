@@ -16,12 +16,9 @@ const play::piece_places kStarts = {{
 
 }  // namespace
 
-const play::level_content case6_level2_playarea::content = play::late_case_scene({
+const play::level_content case6_level2_playarea::content = play::late_case_scene(play::large_fail_left({
     .level = {.case_no = 6, .level_no = 2},
-    .playarea_variant = play::large,
     .icon_scale = 0.8f,
-    .fail_box = {.start = {-1000, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {2000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"T_shirt_object_01.png", "T_shirt_object_02.png", "T_shirt_object_03.png", "T_shirt_object_04.png",
                     "T_shirt_object_05.png"},
     .slot_places = {{{841.459290, 402.969116},
@@ -35,4 +32,4 @@ const play::level_content case6_level2_playarea::content = play::late_case_scene
     .box_files = {.closed = "c6_l2_box_03.png", .fail = "c6_l2_box_02.png", .solve = "c6_l2_box_01.png"},
     .solve_key = {"case_6_levelno_3", 2, &case6_level3_var},
     .jail_shows_slots = true,
-});
+}));

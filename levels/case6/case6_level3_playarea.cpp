@@ -6,8 +6,8 @@
 const play::level_content case6_level3_playarea::content = play::late_case_scene({
     .level = {.case_no = 6, .level_no = 3},
     .playarea_variant = play::small,
-    .fail_box = {.start = {-500, 384}, .slide = {800, 384}, .stays = true, .other = {-2000, 384}},
-    .solve_box = {.start = {1500, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}},
+    .fail_box = play::box_staying(-500, 800, -2000),
+    .solve_box = play::box_moving(1500, 250, 250, 2000),
     .box_files = {.closed = "c6_l3_box_03.png", .fail = "c6_l3_box_01.png", .solve = "c6_l3_box_02.png"},
     .solve_key = {"case7", 1, &case7_var},
 });

@@ -3,11 +3,8 @@
 
 #include "app/globals.h"
 
-const play::level_content case7_level1_playarea::content = play::late_case_scene({
+const play::level_content case7_level1_playarea::content = play::late_case_scene(play::large_fail_left({
     .level = {.case_no = 7, .level_no = 1},
-    .playarea_variant = play::large,
-    .fail_box = {.start = {-1000, 384}, .slide = {250, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {2000, 384}, .slide = {800, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .piece_files = {"gun_01.png", "gun_02.png", "gun_03.png", "gun_04.png"},
     .slot_places =
         {{{867.416626, 361.038086}, {717.662903, 445.898468}, {786.549561, 446.896851}, {807.515137, 405.964172}}},
@@ -16,4 +13,4 @@ const play::level_content case7_level1_playarea::content = play::late_case_scene
     .box_files = {.closed = "c7_l1_box_03.png", .fail = "c7_l1_box_02.png", .solve = "c7_l1_box_01.png"},
     .solve_key = {"case_7_levelno_2", 2, &case7_level2_var},
     .jail_shows_slots = true,
-});
+}));

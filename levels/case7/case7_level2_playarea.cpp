@@ -3,11 +3,8 @@
 
 #include "app/globals.h"
 
-const play::level_content case7_level2_playarea::content = play::late_case_scene({
+const play::level_content case7_level2_playarea::content = play::late_case_scene(play::small_fail_right({
     .level = {.case_no = 7, .level_no = 2},
-    .playarea_variant = play::small,
-    .fail_box = {.start = {-500, 384}, .slide = {800, 384}, .stays = true, .other = {2000, 384}},
-    .solve_box = {.start = {-1500, 384}, .slide = {250, 384}, .chosen = {250, 384}, .other = {2000, 384}},
     .box_files = {.closed = "c7_l2_box_03.png", .fail = "c7_l2_box_01.png", .solve = "c7_l2_box_02.png"},
     .solve_key = {"case_7_levelno_3", 2, &case7_level3_var},
-});
+}));
