@@ -16,7 +16,6 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/screen_registry.h"
 #include "bench_play.h"
 #include "play/playarea.h"
 #include "screens/HelloWorld.h"
@@ -30,16 +29,6 @@ namespace {
 
 using benchplay::bench_dir;
 using benchplay::fresh_store;
-
-// The levels not built yet, as one line; empty once the game is whole.
-std::string missing_levels() {
-    std::string missing;
-    for (int c = 1; c <= 7; ++c)
-        for (int l = 1; l <= 3; ++l)
-            if (const std::string name = engine::formatString("case%d_level%d_playarea", c, l); !app::has_screen(name))
-                missing += (missing.empty() ? "" : " ") + name;
-    return missing;
-}
 
 // Plays the game on a live runner and keeps every command it gave, to replay as a script.
 class Recorder {
@@ -160,10 +149,6 @@ ChildRun run_headless(const std::string& script) {
 }
 
 void BM_WholeGameWalk(benchmark::State& state) {
-    if (const std::string missing = missing_levels(); !missing.empty()) {
-        state.SkipWithError(("levels not built yet: " + missing).c_str());
-        return;
-    }
     const std::string script = record_whole_game();
     const double game_s = benchplay::time_script(state, "replay", "", script);
     const ChildRun child = run_headless(script);

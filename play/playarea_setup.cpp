@@ -140,8 +140,7 @@ void playarea::start_input() {
 }
 
 void playarea::open_screen(const char* class_name) const {
-    // A target screen that is not built yet opens nothing.
-    if (engine::Scene* scene = app::create_scene(class_name)) engine::SceneManager::instance().replaceScene(scene);
+    engine::SceneManager::instance().replaceScene(app::create_scene(class_name));
 }
 
 void playarea::close_menu(engine::Node*) { engine::SceneManager::instance().end(); }

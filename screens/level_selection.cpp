@@ -78,8 +78,6 @@ void level_selection::lockopen(float) {
 
 void level_selection::open_level(int level_no) const {
     const std::string name = formatString("case%d_level%d_playarea", case_no_, level_no);
-    // A level not built yet leaves its tile silent.
-    if (!app::has_screen(name)) return;
     play_effect("gunsound.mp3");
     SceneManager::instance().replaceScene(app::create_scene(name));
 }

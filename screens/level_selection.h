@@ -29,7 +29,7 @@ private:
     engine::Vec2 tile_place(int level_no) const;
     void case1_log(const char* text) const;
     int stored_key(int level_no) const;
-    // Plays the tile's sound and opens the level's play area, once that level is built.
+    // Plays the tile's sound and opens the level's play area.
     void open_level(int level_no) const;
 
     int case_no_;

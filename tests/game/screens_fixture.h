@@ -61,11 +61,6 @@ protected:
         run(engine::formatString("host-scale %g\nframes 5", double(scale)));
         ASSERT_EQ(scale_view, scale);
     }
-    static bool built(std::string_view screen) {
-        for (const auto& name : app::screen_names())
-            if (name == screen) return true;
-        return false;
-    }
     static bool parked(const engine::Node* node) { return node->getPosition() == engine::Vec2(2000, 2000); }
 };
 

@@ -20,14 +20,13 @@ protected:
         tap(node);
         run("frames 1");
     }
-    // An open tile opens its play area once that level is built, and until then does nothing.
+    // An open tile sounds and opens its play area.
     void expect_tile_opens(int c, int l) {
         SCOPED_TRACE(play_area(c, l));
         mark();
         press(screen()->level_tile[l]);
-        const bool ready = built(play_area(c, l));
-        EXPECT_EQ(since_mark("effect"), ready ? std::vector<std::string>{"gunsound.mp3"} : std::vector<std::string>{});
-        EXPECT_EQ(since_mark("scene"), ready ? std::vector{play_area(c, l)} : std::vector<std::string>{});
+        EXPECT_EQ(since_mark("effect"), std::vector<std::string>{"gunsound.mp3"});
+        EXPECT_EQ(since_mark("scene"), std::vector{play_area(c, l)});
     }
     void expect_tile_silent(int l) {
         SCOPED_TRACE(l);

@@ -17,12 +17,6 @@ namespace {
 
 class ScreenWalkTest : public gametest::ScreenTest {
 protected:
-    // Skips the walk until every level on it is built.
-    static bool all_built(int c, int l, int last_c, int last_l) {
-        for (; c < last_c || (c == last_c && l <= last_l); l == 3 ? (++c, l = 1) : ++l)
-            if (!built(engine::formatString("case%d_level%d_playarea", c, l))) return false;
-        return true;
-    }
     void press(const engine::Node* node) {
         tap(node);
         run("frames 1");
@@ -128,7 +122,6 @@ TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
 }
 
 TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
-    if (!all_built(2, 3, 4, 2)) GTEST_SKIP() << "not every level of the walk is built";
     boot_into_case_selection({{"case2", 1}, {"case_2_levelno_2", 2}, {"case_2_levelno_3", 2}});
     walk(2, 3, 4, 2);
     ASSERT_EQ(scene_name(), "case4_levelscreen");
@@ -137,7 +130,6 @@ TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
 }
 
 TEST_F(ScreenWalkTest, FromCaseFourLevelThreeToCaseFiveLevelThree) {
-    if (!all_built(4, 3, 5, 3)) GTEST_SKIP() << "not every level of the walk is built";
     boot_into_case_selection({{"case4", 1}, {"case_4_levelno_2", 2}, {"case_4_levelno_3", 2}});
     walk(4, 3, 5, 3);
     // Case 5 level 3 leads back to case 5's selection, though it has opened case 6.
@@ -154,7 +146,6 @@ TEST_F(ScreenWalkTest, FromCaseFourLevelThreeToCaseFiveLevelThree) {
 
 // The last two cases: case 7 opens from case 6 level 3, and the game's last level stores nothing.
 TEST_F(ScreenWalkTest, FromCaseSixLevelOneToTheEnd) {
-    if (!all_built(6, 1, 7, 3)) GTEST_SKIP() << "not every level of the walk is built";
     boot_into_case_selection({{"case6", 1}});
     walk(6, 1, 7, 3);
     ASSERT_EQ(scene_name(), "case7_levelscreen");
@@ -181,7 +172,6 @@ std::map<std::string, int> finished_game_keys() {
 // One process plays the whole game through its interface from boot; a second run on the same
 // store finds everything open.
 TEST_F(ScreenWalkTest, WholeGameFromBoot) {
-    if (!all_built(1, 1, 7, 3)) GTEST_SKIP() << "not every level of the game is built";
     new_game();
     run("wait 10");
     ASSERT_EQ(scene_name(), "HelloWorld");
