@@ -1,7 +1,9 @@
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/AdmobHelper.h"
 #include "app/AppDelegate.h"
@@ -154,6 +156,55 @@ TEST_F(AppShellTest, RewardAddsTwoHintsOnTheEngineThreadAtTheNextFrame) {
     EXPECT_TRUE(in_order(events_since_mark(), {"log doNowt says Hiya before 2", "store set no_of_hint 4", "store flush",
                                                "log doNowt says Hiya  after 4", "log doNowt says Hiya before 4",
                                                "log doNowt says Hiya  after 6"}));
+}
+
+// Under the thread sanitizer this is the race test of the host's threads against the frame loop:
+// the native calls, a lifecycle flush and store reads, all while frames run.
+TEST_F(AppShellTest, HostThreadsRacingTheFramesLoseNoRewardAndNoFlush) {
+    boot();
+    constexpr int kRounds = 100;
+    auto& store = engine::SettingsStore::shared();
+    std::atomic<long> frames_run = 0;
+    std::atomic<int> hosts_left = 2;
+    // Each round waits for a frame, so the calls land between and during many frames.
+    auto after_next_frame = [&frames_run](long seen) {
+        while (frames_run.load() == seen) std::this_thread::yield();
+    };
+    std::thread rewards([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const long seen = frames_run.load();
+            app::callCppMethod();
+            app::TimerStart();
+            after_next_frame(seen);
+        }
+        --hosts_left;
+    });
+    std::thread lifecycle([&] {
+        int last = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            const long seen = frames_run.load();
+            EXPECT_TRUE(store.flush());
+            const int hints = store.getIntegerForKey("no_of_hint");
+            EXPECT_GE(hints, last) << "hints only grow";
+            last = hints;
+            after_next_frame(seen);
+        }
+        --hosts_left;
+    });
+    while (hosts_left.load() > 0) {
+        engine::Platform::frame();
+        ++frames_run;
+    }
+    rewards.join();
+    lifecycle.join();
+    run("frames 1");
+
+    EXPECT_EQ(stored("no_of_hint"), 2 + 2 * kRounds);
+    EXPECT_EQ(count(events(), "log vekmar_jnimethod"), size_t(kRounds));
+    EXPECT_TRUE(is_timer_start);
+    std::ifstream file(options.store);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("no_of_hint=" + std::to_string(2 + 2 * kRounds) + "\n"), std::string::npos) << text;
 }
 
 TEST_F(AppShellTest, RewardStopsAtTheIntegerLimit) {
