@@ -22,9 +22,9 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     enum class State {
-        Loaded,       // flushes write the file
-        InUse,        // another process holds the store: empty, flushes refused
-        Unreadable,   // the file exists but could not be read or set aside: empty, flushes refused
+        Loaded,      // flushes write the file
+        InUse,       // another process holds the store: empty, flushes refused
+        Unreadable,  // the file exists but could not be read or set aside: empty, flushes refused
     };
 
     SettingsStore() = default;

@@ -237,13 +237,12 @@ TEST_F(SettingsStoreTest, ASecondProcessIsRefusedAndLosesNothingOfTheFirst) {
 
     // Once the first lets go, the next process gets all that it flushed.
     first.open(dir_ / "elsewhere.txt");
-    EXPECT_EQ(inChild([this] {
-                  SettingsStore store;
-                  return store.open(file_) == SettingsStore::State::Loaded && store.values() == Values{{"coins", 6}}
-                             ? 0
-                             : 1;
-              }),
-              0);
+    EXPECT_EQ(
+        inChild([this] {
+            SettingsStore store;
+            return store.open(file_) == SettingsStore::State::Loaded && store.values() == Values{{"coins", 6}} ? 0 : 1;
+        }),
+        0);
 }
 
 // --- oversized files ------------------------------------------------------------------
@@ -573,30 +572,31 @@ TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
 rlimit g_savedFileLimit{};
 rlimit g_savedDescriptorLimit{};
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, BrokenFlushTest,
-    ::testing::Values(BrokenFlushCase{"NoDescriptorForTheTempFile",
-                                      [](const fs::path&) {
-                                          ::getrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit);
-                                          rlimit none = g_savedDescriptorLimit;
-                                          none.rlim_cur = 0;
-                                          ::setrlimit(RLIMIT_NOFILE, &none);
-                                      },
-                                      [](const fs::path&) { ::setrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit); }},
-                      // A real short write as root: the kernel stops the file at the size limit.
-                      BrokenFlushCase{"WriteErrorMidFile",
-                                      [](const fs::path&) {
-                                          ::signal(SIGXFSZ, SIG_IGN);
-                                          ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                                          rlimit small = g_savedFileLimit;
-                                          small.rlim_cur = 8;
-                                          ::setrlimit(RLIMIT_FSIZE, &small);
-                                      },
-                                      [](const fs::path&) {
-                                          ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                                          ::signal(SIGXFSZ, SIG_DFL);
-                                      }}),
-    [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Store, BrokenFlushTest,
+                         ::testing::Values(BrokenFlushCase{"NoDescriptorForTheTempFile",
+                                                           [](const fs::path&) {
+                                                               ::getrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit);
+                                                               rlimit none = g_savedDescriptorLimit;
+                                                               none.rlim_cur = 0;
+                                                               ::setrlimit(RLIMIT_NOFILE, &none);
+                                                           },
+                                                           [](const fs::path&) {
+                                                               ::setrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit);
+                                                           }},
+                                           // A real short write as root: the kernel stops the file at the size limit.
+                                           BrokenFlushCase{"WriteErrorMidFile",
+                                                           [](const fs::path&) {
+                                                               ::signal(SIGXFSZ, SIG_IGN);
+                                                               ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                                                               rlimit small = g_savedFileLimit;
+                                                               small.rlim_cur = 8;
+                                                               ::setrlimit(RLIMIT_FSIZE, &small);
+                                                           },
+                                                           [](const fs::path&) {
+                                                               ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                                                               ::signal(SIGXFSZ, SIG_DFL);
+                                                           }}),
+                         [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FlushIntoMissingFolderFails) {
     SettingsStore store;
