@@ -572,31 +572,30 @@ TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
 rlimit g_savedFileLimit{};
 rlimit g_savedDescriptorLimit{};
 
-INSTANTIATE_TEST_SUITE_P(Store, BrokenFlushTest,
-                         ::testing::Values(BrokenFlushCase{"NoDescriptorForTheTempFile",
-                                                           [](const fs::path&) {
-                                                               ::getrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit);
-                                                               rlimit none = g_savedDescriptorLimit;
-                                                               none.rlim_cur = 0;
-                                                               ::setrlimit(RLIMIT_NOFILE, &none);
-                                                           },
-                                                           [](const fs::path&) {
-                                                               ::setrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit);
-                                                           }},
-                                           // A real short write as root: the kernel stops the file at the size limit.
-                                           BrokenFlushCase{"WriteErrorMidFile",
-                                                           [](const fs::path&) {
-                                                               ::signal(SIGXFSZ, SIG_IGN);
-                                                               ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                                                               rlimit small = g_savedFileLimit;
-                                                               small.rlim_cur = 8;
-                                                               ::setrlimit(RLIMIT_FSIZE, &small);
-                                                           },
-                                                           [](const fs::path&) {
-                                                               ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                                                               ::signal(SIGXFSZ, SIG_DFL);
-                                                           }}),
-                         [](const auto& param) { return param.param.name; });
+// Lowers a limit of this process, keeping the old one to put back.
+void lowerLimit(__rlimit_resource_t resource, rlimit& saved, rlim_t to) {
+    ::getrlimit(resource, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = to;
+    ::setrlimit(resource, &lowered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, BrokenFlushTest,
+    ::testing::Values(BrokenFlushCase{"NoDescriptorForTheTempFile",
+                                      [](const fs::path&) { lowerLimit(RLIMIT_NOFILE, g_savedDescriptorLimit, 0); },
+                                      [](const fs::path&) { ::setrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit); }},
+                      // A real short write as root: the kernel stops the file at the size limit.
+                      BrokenFlushCase{"WriteErrorMidFile",
+                                      [](const fs::path&) {
+                                          ::signal(SIGXFSZ, SIG_IGN);
+                                          lowerLimit(RLIMIT_FSIZE, g_savedFileLimit, 8);
+                                      },
+                                      [](const fs::path&) {
+                                          ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
+                                          ::signal(SIGXFSZ, SIG_DFL);
+                                      }}),
+    [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FlushIntoMissingFolderFails) {
     SettingsStore store;
