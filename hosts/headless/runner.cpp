@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "app/screen_registry.h"
 #include "engine/engine.h"
+#include "engine/scene_dump.h"
 
 namespace headless {
 
@@ -46,15 +47,6 @@ bool to_double(std::string_view s, double& v) {
 bool to_long(std::string_view s, long& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size();
-}
-
-std::string quoted(const std::string& s) {
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') r += '\\';
-        r += c;
-    }
-    return r + "\"";
 }
 
 // A word of the script as an error message shows it: lines may be long, messages are not.
@@ -211,22 +203,7 @@ void Runner::frames(long count) {
     for (long i = 0; i < count; ++i) engine::Platform::frame();
 }
 
-void Runner::dump() {
-    engine::Scene* scene = engine::SceneManager::instance().getRunningScene();
-    if (!scene) return;
-    const long frame = engine::trace().frame();
-    auto visit = [&](auto& self, engine::Node* node, int depth) -> void {
-        const engine::Vec2 p = node->getPosition();
-        const engine::Size s = node->getContentSize();
-        out_ << engine::formatString("%ld node %d %s %s %g %g %g %g %g %g %d %d %d", frame, depth, node->typeName(),
-                                     quoted(node->displayName()).c_str(), double(p.x), double(p.y), double(s.width),
-                                     double(s.height), double(node->getScaleX()), double(node->getScaleY()),
-                                     node->isVisible() ? 1 : 0, int(node->getOpacity()), node->getLocalZOrder())
-             << '\n';
-        for (engine::Node* child : node->getChildren()) self(self, child, depth + 1);
-    };
-    visit(visit, scene, 0);
-}
+void Runner::dump() { out_ << engine::dumpRunningScene(); }
 
 bool Runner::execute(std::string_view line, std::string& error) {
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
