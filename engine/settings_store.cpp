@@ -368,6 +368,11 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     path_ = file;
     values_.clear();
     state_ = State::Loaded;
+    if (path_.empty()) {
+        dropLock(previousLock);
+        lock_ = -1;
+        return state_;
+    }
 
     // Taken before the old one is dropped, so reopening the same store never lets it go.
     const Lock taken = takeLock(withSuffix(path_, ".lock"), lock_);

@@ -21,4 +21,7 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVOLIN_TSAN=ON -DDRAVOLIN_WERROR=ON \
   -DDRAVOLIN_JVM_TEST=OFF -DDRAVOLIN_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target engine_tests game_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+# Without address randomisation: GCC 12's thread sanitizer fails to start on kernels that
+# randomise with more bits than it expects.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  setarch "$(uname -m)" -R ctest --test-dir build-tsan --output-on-failure -j"$jobs"

@@ -49,6 +49,8 @@ bool to_long(std::string_view s, long& v) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+constexpr const char* kTooMuchTime = " asks for more than a day of game time";
+
 // A word of the script as an error message shows it: lines may be long, messages are not.
 std::string shown(std::string_view word) {
     constexpr size_t kShown = 40;
@@ -232,7 +234,6 @@ bool Runner::execute(std::string_view line, std::string& error) {
     // Rounded up to whole frames; the small slack keeps "wait 1" at exactly 60 frames.
     auto frames_for = [dt](double seconds) { return static_cast<long>(std::ceil(seconds / dt - 1e-6)); };
     const long max_frames = frames_for(kMaxGameSeconds);
-    const std::string too_long = " asks for more than a day of game time";
     double x = 0, y = 0;
     if (cmd == "frames") {
         long n = 0;
@@ -242,7 +243,7 @@ bool Runner::execute(std::string_view line, std::string& error) {
             return false;
         }
         if (n > max_frames) {
-            error = "frames" + too_long;
+            error = std::string("frames") + kTooMuchTime;
             return false;
         }
         frames(n);
@@ -253,7 +254,7 @@ bool Runner::execute(std::string_view line, std::string& error) {
             return false;
         }
         if (x > kMaxGameSeconds) {
-            error = "wait" + too_long;
+            error = std::string("wait") + kTooMuchTime;
             return false;
         }
         frames(frames_for(x));
