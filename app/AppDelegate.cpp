@@ -13,11 +13,35 @@ namespace {
 
 constexpr float kFrameInterval = 1.0f / 60.0f;
 
-// Written in this order on the first run, each flushed at once.
-constexpr const char* kFirstRunLevelKeys[] = {
-    "case_1_levelno_2", "case_1_levelno_3", "case_2_levelno_2", "case_2_levelno_3", "case_3_levelno_2",
-    "case_3_levelno_3", "case_4_levelno_2", "case_4_levelno_3", "case_5_levelno_2", "case_5_levelno_3",
-    "case_6_levelno_2", "case_6_levelno_3", "case_7_levelno_2", "case_7_levelno_3",
+struct FirstRunDefault {
+    const char* key;
+    int value;
+};
+
+// Written in this order on the first run, each flushed at once; "case7" is not among them.
+constexpr FirstRunDefault kFirstRunDefaults[] = {
+    {"temp", 1},
+    {"caseno", 1},
+    {"no_of_hint", 2},
+    {"case2", 0},
+    {"case3", 0},
+    {"case4", 0},
+    {"case5", 0},
+    {"case6", 0},
+    {"case_1_levelno_2", 1},
+    {"case_1_levelno_3", 1},
+    {"case_2_levelno_2", 1},
+    {"case_2_levelno_3", 1},
+    {"case_3_levelno_2", 1},
+    {"case_3_levelno_3", 1},
+    {"case_4_levelno_2", 1},
+    {"case_4_levelno_3", 1},
+    {"case_5_levelno_2", 1},
+    {"case_5_levelno_3", 1},
+    {"case_6_levelno_2", 1},
+    {"case_6_levelno_3", 1},
+    {"case_7_levelno_2", 1},
+    {"case_7_levelno_3", 1},
 };
 
 void write_flushed(engine::SettingsStore* store, const char* key, int value) {
@@ -51,11 +75,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     check_lock = store;
     if (store->getIntegerForKey("temp") != 1) {
         temp = store;
-        write_flushed(temp, "temp", 1);
-        write_flushed(temp, "caseno", 1);
-        write_flushed(temp, "no_of_hint", 2);
-        for (const char* key : {"case2", "case3", "case4", "case5", "case6"}) write_flushed(temp, key, 0);
-        for (const char* key : kFirstRunLevelKeys) write_flushed(temp, key, 1);
+        for (const FirstRunDefault& d : kFirstRunDefaults) write_flushed(temp, d.key, d.value);
+    } else {
+        // A first run killed after its "temp" write would leave the player without hints for
+        // good: what it did not write yet is written now, in its order.
+        for (const FirstRunDefault& d : kFirstRunDefaults)
+            if (!store->hasKey(d.key)) write_flushed(store, d.key, d.value);
     }
 
     manager.runWithScene(Loading_Screen::createScene());

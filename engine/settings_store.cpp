@@ -1,13 +1,17 @@
 #include "engine/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -198,23 +202,35 @@ bool syncFolder(const std::filesystem::path& folder) {
     return ok;
 }
 
+// Tries FILE + suffix + "-1", "-2", ... with place(candidate) until one is free: place fails
+// with EEXIST on a taken name and never replaces it. Returns the name used, or nothing with
+// errno set.
+std::optional<std::filesystem::path> placeAside(const std::filesystem::path& file, const std::string& suffix,
+                                                const std::function<bool(const std::filesystem::path&)>& place) {
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        std::filesystem::path candidate = withSuffix(file, suffix + "-" + std::to_string(n));
+        if (place(candidate)) return candidate;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+const char* asideError() { return errno == EEXIST ? "too many copies kept aside" : std::strerror(errno); }
+
 // Copies the damaged file, byte for byte, to the first free FILE.damaged-N.
 void keepAside(int fd, const std::filesystem::path& file) {
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(errno));
         return;
     }
-    std::filesystem::path copy;
     int out = -1;
-    for (int n = 1; n <= kMaxDamagedCopies && out < 0; ++n) {
-        copy = withSuffix(file, ".damaged-" + std::to_string(n));
+    auto copy = placeAside(file, ".damaged", [&out](const std::filesystem::path& candidate) {
         // O_EXCL: an earlier copy is never overwritten, even by a racing process.
-        out = openRetrying(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (out < 0 && errno != EEXIST) break;
-    }
-    if (out < 0) {
-        log("settings: could not keep damaged %s aside (%s)", file.c_str(),
-            errno == EEXIST ? "too many damaged copies" : std::strerror(errno));
+        out = openRetrying(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        return out >= 0;
+    });
+    if (!copy) {
+        log("settings: could not keep damaged %s aside (%s)", file.c_str(), asideError());
         return;
     }
     std::vector<char> buf(kReadChunk);
@@ -230,12 +246,111 @@ void keepAside(int fd, const std::filesystem::path& file) {
     if (err == 0 && ::fsync(out) != 0) err = errno;
     if (::close(out) != 0 && err == 0) err = errno;
     if (err != 0) {
-        ::unlink(copy.c_str());
+        ::unlink(copy->c_str());
         log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(err));
         return;
     }
-    syncFolder(folderOf(copy));
-    log("settings: damaged file kept as %s", copy.c_str());
+    syncFolder(folderOf(*copy));
+    log("settings: damaged file kept as %s", copy->c_str());
+}
+
+// Renames an oversized file to the first free FILE.oversized-N: a copy of gigabytes would
+// take as long again and as much disk.
+bool renameAside(const std::filesystem::path& file, long long size) {
+    auto aside = placeAside(file, ".oversized", [&file](const std::filesystem::path& candidate) {
+        return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0;
+    });
+    if (!aside) {
+        log("settings: %s is %lld bytes, far more than a store holds, and could not be kept aside (%s); "
+            "starting empty, the file is kept as it is",
+            file.c_str(), size, asideError());
+        return false;
+    }
+    syncFolder(folderOf(file));
+    log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty", file.c_str(), size,
+        aside->c_str());
+    return true;
+}
+
+// Temp files are unique to the process and the flush, so two writers never share one.
+std::filesystem::path tempFileFor(const std::filesystem::path& file) {
+    static std::atomic<unsigned long> counter = 0;
+    return withSuffix(file, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+// What flushes that never reached their rename left behind; only the lock holder may remove them.
+void removeLeftoverTemps(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::string legacy = name + ".tmp", prefix = legacy + "-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other == legacy || other.compare(0, prefix.size(), prefix) == 0) ::unlink(entry.path().c_str());
+    }
+}
+
+// The advisory locks this process holds, one per lock file, shared by every store instance
+// on that file (flock would otherwise refuse a second instance in the same process).
+struct HeldLock {
+    dev_t dev;
+    ino_t ino;
+    int fd;
+    int users;
+    pid_t owner;  // a child after fork is another process: its copies never match
+};
+std::mutex g_locksMutex;
+std::vector<HeldLock> g_locks;
+
+enum class Lock { Held, Busy, Unavailable };
+
+Lock takeLock(const std::filesystem::path& lockFile, int& index) {
+    index = -1;
+    // Read-only is enough for flock, and works where the lock file belongs to someone else.
+    const int fd = openRetrying(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // No folder, or one we may not write: no flush can write the store there either, and
+    // each failed flush says so.
+    if (fd < 0) return Lock::Unavailable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return Lock::Unavailable;
+    }
+    std::lock_guard guard(g_locksMutex);
+    const pid_t self = ::getpid();
+    for (std::size_t i = 0; i < g_locks.size(); ++i) {
+        HeldLock& held = g_locks[i];
+        if (held.users > 0 && held.owner == self && held.dev == st.st_dev && held.ino == st.st_ino) {
+            ++held.users;
+            ::close(fd);
+            index = static_cast<int>(i);
+            return Lock::Held;
+        }
+    }
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Lock::Busy;
+        log("settings: cannot lock %s (%s)", lockFile.c_str(), std::strerror(err));
+        return Lock::Unavailable;
+    }
+    const HeldLock held{st.st_dev, st.st_ino, fd, 1, self};
+    auto freeSlot = std::find_if(g_locks.begin(), g_locks.end(), [](const HeldLock& l) { return l.users == 0; });
+    if (freeSlot == g_locks.end()) freeSlot = g_locks.insert(g_locks.end(), held);
+    *freeSlot = held;
+    index = static_cast<int>(freeSlot - g_locks.begin());
+    return Lock::Held;
+}
+
+void dropLock(int index) {
+    if (index < 0) return;
+    std::lock_guard guard(g_locksMutex);
+    HeldLock& held = g_locks[static_cast<std::size_t>(index)];
+    // Closing, never LOCK_UN: in a child after fork the lock is the parent's too.
+    if (--held.users == 0) ::close(held.fd);
 }
 
 }  // namespace
@@ -245,27 +360,56 @@ SettingsStore& SettingsStore::shared() {
     return store;
 }
 
-void SettingsStore::open(const std::filesystem::path& file) {
+SettingsStore::~SettingsStore() { dropLock(lock_); }
+
+SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
+    const int previousLock = lock_;
     path_ = file;
     values_.clear();
+    state_ = State::Loaded;
+    if (path_.empty()) {
+        dropLock(previousLock);
+        lock_ = -1;
+        return state_;
+    }
 
+    // Taken before the old one is dropped, so reopening the same store never lets it go.
+    const Lock taken = takeLock(withSuffix(path_, ".lock"), lock_);
+    dropLock(previousLock);
+    if (taken == Lock::Busy) {
+        log("settings: %s is in use by another process; running on defaults, nothing will be saved", path_.c_str());
+        state_ = State::InUse;
+        return state_;
+    }
     // A leftover from a flush that never reached its rename holds nothing committed.
-    ::unlink(withSuffix(path_, ".tmp").c_str());
+    if (taken == Lock::Held) removeLeftoverTemps(path_);
 
     // O_NONBLOCK so a FIFO in the file's place cannot hang the game.
     int fd = openRetrying(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) {
-            log("settings: cannot read %s (%s), starting empty", path_.c_str(), std::strerror(errno));
+        const int err = errno;
+        if (err == ENOENT) return state_;
+        if (err == ENOTDIR) {
+            log("settings: cannot read %s (%s), starting empty", path_.c_str(), std::strerror(err));
+            return state_;
         }
-        return;
+        // The file is there: what it holds is the player's, so it is never replaced.
+        log("settings: cannot read %s (%s), starting empty; the file is kept as it is", path_.c_str(),
+            std::strerror(err));
+        state_ = State::Unreadable;
+        return state_;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         log("settings: %s is not a regular file, starting empty", path_.c_str());
         ::close(fd);
-        return;
+        return state_;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        if (!renameAside(path_, static_cast<long long>(st.st_size))) state_ = State::Unreadable;
+        return state_;
     }
 
     Loader loader;
@@ -324,6 +468,17 @@ void SettingsStore::open(const std::filesystem::path& file) {
     }
     if (loader.rejectedCount() > 0 || readFailed) keepAside(fd, path_);
     ::close(fd);
+    return state_;
+}
+
+SettingsStore::State SettingsStore::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
 }
 
 int SettingsStore::getIntegerForKey(std::string_view key) const {
@@ -359,6 +514,14 @@ bool SettingsStore::flush() {
         log("settings: flush failed (no file opened)");
         return false;
     }
+    if (state_ == State::InUse) {
+        log("settings: flush refused (%s is in use by another process)", path_.c_str());
+        return false;
+    }
+    if (state_ == State::Unreadable) {
+        log("settings: flush refused (%s could not be read at start and is kept as it is)", path_.c_str());
+        return false;
+    }
     auto fail = [](const char* step, const std::filesystem::path& what, int err) {
         log("settings: flush failed (%s %s: %s)", step, what.c_str(), std::strerror(err));
         return false;
@@ -372,7 +535,7 @@ bool SettingsStore::flush() {
         text += '\n';
     }
 
-    const std::filesystem::path tmp = withSuffix(path_, ".tmp");
+    const std::filesystem::path tmp = tempFileFor(path_);
     int fd = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("create", tmp, errno);
     const char* step = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The one persistent key-value store of the game: integer values, text file of key=value
 // lines. Flush is atomic and durable; a damaged file never crashes and never loses what
-// can be read.
+// can be read; one process holds a store at a time.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -18,15 +18,34 @@ public:
     // Leaves room for '=' and "-2147483648", so every key we accept fits on one line.
     static constexpr std::size_t kMaxKeyBytes = kMaxLineBytes - 12;
 
+    // A file this large was never written by a store: it is renamed aside unread.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+    enum class State {
+        Loaded,      // flushes write the file
+        InUse,       // another process holds the store: empty, flushes refused
+        Unreadable,  // the file exists but could not be read or set aside: empty, flushes refused
+    };
+
+    SettingsStore() = default;
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
     static SettingsStore& shared();
 
-    // Points the store at a file and loads it. A missing file is an empty store.
-    // A damaged file keeps every well-formed entry, logs each rejected line with its
-    // number, and is copied aside (FILE.damaged-N) before anything overwrites it.
-    void open(const std::filesystem::path& file);
+    // Points the store at a file and loads it, holding the advisory lock FILE.lock from
+    // now on. A missing file is an empty store. A damaged file keeps every well-formed
+    // entry, logs each rejected line with its number, and is copied aside (FILE.damaged-N)
+    // before anything overwrites it; an oversized one is renamed aside (FILE.oversized-N).
+    // Where the file is held by another process or cannot be read, the store runs empty in
+    // memory and never replaces the file; each refused flush logs one line.
+    State open(const std::filesystem::path& file);
     const std::filesystem::path& path() const { return path_; }
+    State state() const;
 
     int getIntegerForKey(std::string_view key) const;  // missing key: 0
+    bool hasKey(std::string_view key) const;
     void setIntegerForKey(std::string_view key, int value);
     // Writes everything to disk atomically (temp file, fsync, rename, fsync folder).
     bool flush();
@@ -36,7 +55,11 @@ public:
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
 private:
+    void releaseLock();
+
     std::filesystem::path path_;
+    State state_ = State::Loaded;
+    int lock_ = -1;  // index into the process's held locks, or -1
     std::map<std::string, int, std::less<>> values_;
     // Flush may come from the host's lifecycle thread while the game thread sets values.
     mutable std::mutex mutex_;

@@ -8,7 +8,7 @@ Trace& Trace::instance() {
 }
 
 void Trace::record(std::string_view kind, std::string_view detail) {
-    std::string line = std::to_string(frame_);
+    std::string line = std::to_string(frame());
     line += ' ';
     line += kind;
     line += ' ';
@@ -18,10 +18,20 @@ void Trace::record(std::string_view kind, std::string_view detail) {
     if (keep_) lines_.push_back(std::move(line));
 }
 
+void Trace::setSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+void Trace::setKeepLines(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_ = keep;
+}
+
 void Trace::clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
-    frame_ = 0;
+    setFrame(0);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Records everything observable (logs, sounds, host calls, store writes, scene changes)
 // as "FRAME KIND DETAIL" lines, so a run can be replayed and compared.
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -16,18 +17,19 @@ public:
 
     void record(std::string_view kind, std::string_view detail);
 
-    // Frames run so far; the scene manager advances it.
-    void setFrame(long frame) { frame_ = frame; }
-    long frame() const { return frame_; }
+    // Frames run so far; the scene manager advances it. Atomic: a host thread that flushes
+    // the store records while the engine's thread runs frames.
+    void setFrame(long frame) { frame_.store(frame, std::memory_order_relaxed); }
+    long frame() const { return frame_.load(std::memory_order_relaxed); }
 
     // Lines are kept in memory (tests read them) and optionally passed on live.
-    void setSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
-    void setKeepLines(bool keep) { keep_ = keep; }
+    void setSink(std::function<void(const std::string&)> sink);
+    void setKeepLines(bool keep);
     const std::vector<std::string>& lines() const { return lines_; }
     void clear();
 
 private:
-    long frame_ = 0;
+    std::atomic<long> frame_ = 0;
     bool keep_ = true;
     std::function<void(const std::string&)> sink_;
     std::vector<std::string> lines_;

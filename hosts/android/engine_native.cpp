@@ -2,8 +2,12 @@
 // renderer and activity call to drive the game. All of them run on the engine's thread;
 // the activity hands its touches, keys and lifecycle events over to that thread.
 #include <string>
+#include <thread>
 
+#include "engine/assets.h"
+#include "engine/java_bridge.h"
 #include "engine/platform.h"
+#include "engine/scene_dump.h"
 #include "engine/settings_store.h"
 #include "engine/trace.h"
 
@@ -39,6 +43,12 @@ JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(openStore)(JNIEnv* env, jclass, jb
     engine::SettingsStore::shared().open(to_string(env, path));
 }
 
+// Test aid: picture sizes from a size table ("name width height" a line), as the headless runner
+// has them, where no asset folder stands behind the catalogue. False when it cannot be read.
+JNIEXPORT jboolean JNICALL DRAVOLIN_ENGINE_NATIVE(loadSizeTable)(JNIEnv* env, jclass, jbyteArray path) {
+    return engine::AssetCatalog::instance().loadSizeTable(to_string(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(surfaceCreated)(JNIEnv*, jclass, jint width, jint height) {
     engine::Platform::surfaceCreated(width, height);
 }
@@ -66,6 +76,29 @@ JNIEXPORT jbyteArray JNICALL DRAVOLIN_ENGINE_NATIVE(traceBytes)(JNIEnv* env, jcl
         text += '\n';
     }
     return to_bytes(env, text);
+}
+
+// Test and bug-report aid: the running scene's nodes, as the headless runner's `dump` prints them.
+JNIEXPORT jbyteArray JNICALL DRAVOLIN_ENGINE_NATIVE(dumpBytes)(JNIEnv* env, jclass) {
+    return to_bytes(env, engine::dumpRunningScene());
+}
+
+// Test aid: one bridge call of a static "()V" method from a native thread the VM has never
+// seen, which the bridge attaches for the call and detaches when the thread ends. Returns
+// whether the method was found, once that thread is gone.
+JNIEXPORT jboolean JNICALL DRAVOLIN_ENGINE_NATIVE(callVoidFromNativeThread)(JNIEnv* env, jclass, jbyteArray classPath,
+                                                                            jbyteArray method) {
+    const std::string cls = to_string(env, classPath), name = to_string(env, method);
+    bool found = false;
+    std::thread worker([&] {
+        engine::JavaMethodInfo info;
+        found = engine::JavaBridge::getStaticMethodInfo(info, cls.c_str(), name.c_str(), "()V");
+        if (!found) return;
+        engine::JavaBridge::callStaticVoidMethod(info);
+        engine::JavaBridge::deleteLocalRef(info);
+    });
+    worker.join();
+    return found ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -1,4 +1,5 @@
 // dravolincase-headless: plays a script against the game and prints the trace.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -16,10 +17,12 @@ int main(int argc, char** argv) {
     }
     std::ifstream file;
     if (!script_path.empty()) {
-        file.open(script_path);
-        if (!file) {
-            std::cerr << "dravolincase-headless: cannot read " << script_path << '\n';
-            return 2;
+        std::error_code ec;
+        // A folder opens like a file and then reads as an empty script.
+        if (!std::filesystem::is_directory(script_path, ec)) file.open(script_path);
+        if (!file.is_open()) {
+            std::cerr << "dravolincase-headless: cannot read the script " << script_path << '\n';
+            return headless::kBadInput;
         }
     }
     std::ios::sync_with_stdio(false);
@@ -27,8 +30,8 @@ int main(int argc, char** argv) {
     engine::trace().setKeepLines(false);
     headless::Runner runner(options, std::cout);
     if (!runner.booted()) {
-        std::cerr << "dravolincase-headless: no screen class " << options.start << '\n';
-        return 2;
+        std::cerr << "dravolincase-headless: " << runner.error() << '\n';
+        return runner.error_status();
     }
     return runner.run(script_path.empty() ? std::cin : file, std::cerr);
 }

@@ -1,7 +1,9 @@
 #include "hosts/headless/runner.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "app/globals.h"
 #include "app/screen_registry.h"
 #include "engine/engine.h"
+#include "engine/scene_dump.h"
 
 namespace headless {
 
@@ -46,25 +49,29 @@ bool to_long(std::string_view s, long& v) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-std::string quoted(const std::string& s) {
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') r += '\\';
-        r += c;
-    }
-    return r + "\"";
+constexpr const char* kTooMuchTime = " asks for more than a day of game time";
+
+// A word of the script as an error message shows it: lines may be long, messages are not.
+std::string shown(std::string_view word) {
+    constexpr size_t kShown = 40;
+    return word.size() <= kShown ? std::string(word) : std::string(word.substr(0, kShown)) + "...";
 }
 
-void load_sizes(const Options& options) {
+// Returns an error message, or an empty one when the sizes are in place.
+std::string load_sizes(const Options& options) {
     auto& catalog = engine::AssetCatalog::instance();
     catalog.clear();
     if (!options.assets.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(options.assets, ec)) return "no asset folder " + options.assets;
         catalog.setAssetFolder(options.assets);
-        return;
+        return {};
     }
     if (!options.sizes.empty()) {
-        catalog.loadSizeTable(options.sizes);
-        return;
+        std::error_code ec;
+        if (fs::is_directory(options.sizes, ec) || !catalog.loadSizeTable(options.sizes))
+            return "cannot read the picture sizes " + options.sizes;
+        return {};
     }
     std::vector<fs::path> tables;
     std::error_code ec;
@@ -72,6 +79,7 @@ void load_sizes(const Options& options) {
         if (entry.path().extension() == ".txt") tables.push_back(entry.path());
     std::sort(tables.begin(), tables.end());
     for (const auto& table : tables) catalog.loadSizeTable(table);
+    return {};
 }
 
 // The host calls its native methods from a thread of its own.
@@ -141,9 +149,20 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
             store_path_ = (fs::path(temp_dir_) / "settings.txt").string();
         }
     }
+    auto fail = [this](int status, std::string message) {
+        error_status_ = status;
+        error_ = std::move(message);
+    };
+    // Checked before the store is touched, so a mistyped option writes nothing.
+    if (std::string error = load_sizes(options); !error.empty()) {
+        fail(kBadInput, error);
+        return;
+    }
     engine::SettingsStore::shared().reset();
-    engine::SettingsStore::shared().open(store_path_);
-    load_sizes(options);
+    if (engine::SettingsStore::shared().open(store_path_) == engine::SettingsStore::State::InUse) {
+        fail(kFailed, "the store " + store_path_ + " is in use by another process");
+        return;
+    }
 
     app::start_hook(nullptr);
     engine::Platform::surfaceCreated(options.width, options.height);
@@ -154,6 +173,7 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
             engine::SceneManager::instance().applyPendingScene();
         } else {
             booted_ = false;
+            fail(kBadInput, "no screen class " + options.start);
         }
     }
 }
@@ -185,22 +205,7 @@ void Runner::frames(long count) {
     for (long i = 0; i < count; ++i) engine::Platform::frame();
 }
 
-void Runner::dump() {
-    engine::Scene* scene = engine::SceneManager::instance().getRunningScene();
-    if (!scene) return;
-    const long frame = engine::trace().frame();
-    auto visit = [&](auto& self, engine::Node* node, int depth) -> void {
-        const engine::Vec2 p = node->getPosition();
-        const engine::Size s = node->getContentSize();
-        out_ << engine::formatString("%ld node %d %s %s %g %g %g %g %g %g %d %d %d", frame, depth, node->typeName(),
-                                     quoted(node->displayName()).c_str(), double(p.x), double(p.y), double(s.width),
-                                     double(s.height), double(node->getScaleX()), double(node->getScaleY()),
-                                     node->isVisible() ? 1 : 0, int(node->getOpacity()), node->getLocalZOrder())
-             << '\n';
-        for (engine::Node* child : node->getChildren()) self(self, child, depth + 1);
-    };
-    visit(visit, scene, 0);
-}
+void Runner::dump() { out_ << engine::dumpRunningScene(); }
 
 bool Runner::execute(std::string_view line, std::string& error) {
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -215,15 +220,30 @@ bool Runner::execute(std::string_view line, std::string& error) {
     };
     auto number = [&](size_t i, double& v) {
         if (to_double(words[i], v)) return true;
-        error = "not a number: " + std::string(words[i]);
+        error = "not a number: " + shown(words[i]);
         return false;
     };
+    // Read as the float a touch carries, which overflows long before a double does.
+    auto coordinate = [&](size_t i, double& v) {
+        if (!number(i, v)) return false;
+        if (std::isfinite(static_cast<float>(v))) return true;
+        error = "not a finite coordinate: " + shown(words[i]);
+        return false;
+    };
+    const double dt = engine::SceneManager::instance().getAnimationInterval();
+    // Rounded up to whole frames; the small slack keeps "wait 1" at exactly 60 frames.
+    auto frames_for = [dt](double seconds) { return static_cast<long>(std::ceil(seconds / dt - 1e-6)); };
+    const long max_frames = frames_for(kMaxGameSeconds);
     double x = 0, y = 0;
     if (cmd == "frames") {
         long n = 0;
         if (!want(1)) return false;
         if (!to_long(words[1], n) || n < 0) {
-            error = "frames wants a whole number of frames, got " + std::string(words[1]);
+            error = "frames wants a whole number of frames, got " + shown(words[1]);
+            return false;
+        }
+        if (n > max_frames) {
+            error = std::string("frames") + kTooMuchTime;
             return false;
         }
         frames(n);
@@ -233,11 +253,13 @@ bool Runner::execute(std::string_view line, std::string& error) {
             error = "wait wants seconds >= 0";
             return false;
         }
-        const double dt = engine::SceneManager::instance().getAnimationInterval();
-        // Rounded up to whole frames; the small slack keeps "wait 1" at exactly 60 frames.
-        frames(static_cast<long>(std::ceil(x / dt - 1e-6)));
+        if (x > kMaxGameSeconds) {
+            error = std::string("wait") + kTooMuchTime;
+            return false;
+        }
+        frames(frames_for(x));
     } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
-        if (!want(2) || !number(1, x) || !number(2, y)) return false;
+        if (!want(2) || !coordinate(1, x) || !coordinate(2, y)) return false;
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (cmd == "tap") {
             touch(0, fx, fy);
@@ -248,8 +270,9 @@ bool Runner::execute(std::string_view line, std::string& error) {
     } else if (cmd == "key") {
         long code = 0;
         if (!want(1)) return false;
-        if (!to_long(words[1], code)) {
-            error = "key wants a key code, got " + std::string(words[1]);
+        if (!to_long(words[1], code) || code < INT_MIN || code > INT_MAX) {
+            error = "key wants a key code from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
+                    ", got " + shown(words[1]);
             return false;
         }
         engine::Platform::keyReleased(static_cast<int>(code));
@@ -278,7 +301,7 @@ bool Runner::execute(std::string_view line, std::string& error) {
         if (!want(1)) return false;
         engine::Scene* scene = app::create_scene(words[1]);
         if (!scene) {
-            error = "no screen class " + std::string(words[1]);
+            error = "no screen class " + shown(words[1]);
             return false;
         }
         engine::SceneManager::instance().replaceScene(scene);
@@ -286,25 +309,41 @@ bool Runner::execute(std::string_view line, std::string& error) {
         if (!want(0)) return false;
         dump();
     } else {
-        error = "unknown command " + std::string(cmd);
+        error = "unknown command " + shown(cmd);
         return false;
     }
     return true;
 }
 
 int Runner::run(std::istream& script, std::ostream& err) {
-    std::string line;
+    auto fail = [&](int status, const std::string& message) {
+        out_.flush();
+        err << message << '\n';
+        return status;
+    };
+    // One byte more than the longest line, for the terminating NUL getline writes.
+    std::array<char, kMaxScriptLine + 1> buf;
     long number = 0;
-    while (std::getline(script, line)) {
-        ++number;
-        std::string error;
-        if (!execute(line, error)) {
-            out_.flush();
-            err << "line " << number << ": " << error << '\n';
-            return 2;
+    for (;;) {
+        script.getline(buf.data(), static_cast<std::streamsize>(buf.size()));
+        const auto got = static_cast<size_t>(script.gcount());
+        if (script.bad()) return fail(kBadInput, "cannot read the script after line " + std::to_string(number));
+        if (script.fail()) {
+            if (got == 0) break;  // the end
+            // A full buffer without the line's end: never read the rest, which may be endless.
+            return fail(kBadInput, "line " + std::to_string(number + 1) + ": longer than " +
+                                       std::to_string(kMaxScriptLine) + " bytes");
         }
+        ++number;
+        // gcount counts the '\n' taken, except on a last line without one.
+        const std::string_view line(buf.data(), script.eof() ? got : got - 1);
+        std::string error;
+        if (!execute(line, error)) return fail(kBadInput, "line " + std::to_string(number) + ": " + error);
+        if (!out_) return fail(kFailed, "cannot write the trace");
+        if (script.eof()) break;
     }
     out_.flush();
+    if (!out_) return fail(kFailed, "cannot write the trace");
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Boots the game as the host would and plays a script of touches, keys, host calls and
 // frames; everything observable comes out as trace lines.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -20,9 +21,20 @@ struct Options {
 // Parses the command-line options; returns false and sets error on a bad one.
 bool parse_options(int argc, char** argv, Options& options, std::string& script, std::string& error);
 
+// Longest script line; no command comes near it.
+inline constexpr std::size_t kMaxScriptLine = 4096;
+// No command may ask for more game time than this.
+inline constexpr double kMaxGameSeconds = 24 * 60 * 60;
+
+// Exit statuses: a bad line, option or input file; what the runner could not do.
+inline constexpr int kBadInput = 2;
+inline constexpr int kFailed = 1;
+
 class Runner {
 public:
-    // Boots at once: start hook, context attributes, launch. One Runner at a time.
+    // Boots at once: start hook, context attributes, launch. One Runner at a time. When it
+    // cannot (picture sizes unreadable, store held by another process, no such start class)
+    // booted() is false and error() says why, with the exit status in error_status().
     Runner(const Options& options, std::ostream& out);
     ~Runner();
     Runner(const Runner&) = delete;
@@ -30,12 +42,15 @@ public:
 
     // One script command; false with error set when the line is bad.
     bool execute(std::string_view line, std::string& error);
-    // A whole script; returns the exit status (0, or 2 on a bad line, with the message on err).
+    // A whole script; returns the exit status: 0, kBadInput on a bad line or a script that
+    // cannot be read, kFailed when the trace cannot be written; the message goes to err.
     int run(std::istream& script, std::ostream& err);
 
     const std::vector<std::string>& trace() const;
     const std::string& store_path() const { return store_path_; }
     bool booted() const { return booted_; }
+    const std::string& error() const { return error_; }
+    int error_status() const { return error_status_; }
 
     // Design point to window pixels (origin top left), as a real touch would arrive.
     void touch(int phase, float x, float y);
@@ -47,6 +62,8 @@ private:
     std::string store_path_;
     std::string temp_dir_;
     bool booted_ = false;
+    std::string error_;
+    int error_status_ = 0;
 };
 
 }  // namespace headless

@@ -55,9 +55,12 @@ std::vector<std::string> traced(std::string_view kind) {
 
 std::vector<std::string> logs() { return traced("log"); }
 
+// The files in a folder, but for the store's lock file: it holds no data and stays as long
+// as the folder does.
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -171,10 +174,132 @@ TEST_F(SettingsStoreTest, KeysTheFileCannotHoldAreRefused) {
 TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndRemoved) {
     writeBytes(file_, "coins=5\n");
     writeBytes(dir_ / "settings.txt.tmp", "coins=9\nhalf-writ");
+    // Temp files of killed processes; another store's temp file in the same folder stays.
+    writeBytes(dir_ / "settings.txt.tmp-4242-1", "coins=9\n");
+    writeBytes(dir_ / "settings.txt.tmp-99-12", "coins=");
+    writeBytes(dir_ / "other.txt.tmp-4242-1", "gems=1\n");
     SettingsStore store;
     store.open(file_);
     EXPECT_EQ(store.values(), (Values{{"coins", 5}}));
     EXPECT_TRUE(logs().empty());
+    EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"other.txt.tmp-4242-1", "settings.txt"}));
+}
+
+// --- one process at a time ------------------------------------------------------------
+
+// Runs fn in a child process; its result is the child's exit status (-1: it did not exit).
+// The child uses no test macros: it reports through the status alone.
+int inChild(const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(fn());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SettingsStoreTest, ASecondProcessIsRefusedAndLosesNothingOfTheFirst) {
+    SettingsStore first;
+    ASSERT_EQ(first.open(file_), SettingsStore::State::Loaded);
+    first.setIntegerForKey("coins", 5);
+    ASSERT_TRUE(first.flush());
+    EXPECT_TRUE(fs::exists(dir_ / "settings.txt.lock"));
+
+    const int second = inChild([this] {
+        engine::trace().clear();
+        SettingsStore store;
+        if (store.open(file_) != SettingsStore::State::InUse || !store.values().empty()) return 1;
+        if (logs() != std::vector<std::string>{"settings: " + file_.string() +
+                                               " is in use by another process; running on defaults, nothing will "
+                                               "be saved"})
+            return 2;
+        for (int i = 0; i < 2; ++i) {
+            engine::trace().clear();
+            store.setIntegerForKey("coins", 0);
+            if (store.flush()) return 3;
+            if (logs() != std::vector<std::string>{"settings: flush refused (" + file_.string() +
+                                                   " is in use by another process)"})
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(second, 0) << "1: not refused; 2: load log; 3, 4: a flush";
+    EXPECT_EQ(readBytes(file_), "coins=5\n");
+
+    // Instances in one process share the lock; one going away keeps it for the other.
+    {
+        SettingsStore again;
+        EXPECT_EQ(again.open(file_), SettingsStore::State::Loaded);
+        EXPECT_EQ(again.values(), (Values{{"coins", 5}}));
+    }
+    EXPECT_EQ(inChild([this] { return SettingsStore().open(file_) == SettingsStore::State::InUse ? 0 : 1; }), 0);
+    first.setIntegerForKey("coins", 6);
+    ASSERT_TRUE(first.flush());
+
+    // Once the first lets go, the next process gets all that it flushed.
+    first.open(dir_ / "elsewhere.txt");
+    EXPECT_EQ(
+        inChild([this] {
+            SettingsStore store;
+            return store.open(file_) == SettingsStore::State::Loaded && store.values() == Values{{"coins", 6}} ? 0 : 1;
+        }),
+        0);
+}
+
+// --- oversized files ------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, OversizedFileIsRenamedAsideUnreadAndTheStoreStartsEmpty) {
+    const long long sizes[] = {static_cast<long long>(SettingsStore::kMaxFileBytes) + 1, 4LL << 30};
+    int n = 0;
+    for (const long long size : sizes) {
+        SCOPED_TRACE(size);
+        engine::trace().clear();
+        // Sparse: the bytes are never read, so their content does not matter.
+        writeBytes(file_, "coins=5\n");
+        fs::resize_file(file_, static_cast<std::uintmax_t>(size));
+        struct stat before {};
+        ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+
+        SettingsStore store;
+        EXPECT_EQ(store.open(file_), SettingsStore::State::Loaded);
+        EXPECT_TRUE(store.values().empty());
+        const fs::path aside = dir_ / ("settings.txt.oversized-" + std::to_string(++n));
+        EXPECT_EQ(logs(), std::vector<std::string>{"settings: " + file_.string() + " is " + std::to_string(size) +
+                                                   " bytes, far more than a store holds; kept as " + aside.string() +
+                                                   ", starting empty"});
+        struct stat after {};
+        ASSERT_EQ(::stat(aside.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "renamed, not copied";
+        EXPECT_EQ(after.st_size, size);
+        EXPECT_FALSE(fs::exists(file_));
+
+        store.setIntegerForKey("gems", 1);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(readBytes(file_), "gems=1\n");
+    }
+    EXPECT_EQ(filesIn(dir_),
+              (std::vector<std::string>{"settings.txt", "settings.txt.oversized-1", "settings.txt.oversized-2"}));
+}
+
+TEST_F(SettingsStoreTest, OversizedFileThatCannotBeRenamedIsNeverReplaced) {
+    writeBytes(file_, "coins=5\n");
+    fs::resize_file(file_, SettingsStore::kMaxFileBytes + 1);
+    // A folder the child may read but not write, so the rename fails.
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const int child = inChild([this] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+        engine::trace().clear();
+        SettingsStore store;
+        if (store.open(file_) != SettingsStore::State::Unreadable || !store.values().empty()) return 4;
+        const auto lines = logs();
+        if (lines.size() != 1 || lines[0].find("could not be kept aside") == std::string::npos) return 5;
+        engine::trace().clear();
+        store.setIntegerForKey("gems", 1);
+        if (store.flush() || logs().size() != 1 || !startsWith(logs()[0], "settings: flush refused (")) return 6;
+        return 0;
+    });
+    EXPECT_EQ(child, 0) << "3: could not drop root; 4: not refused; 5: load log; 6: the flush";
+    EXPECT_EQ(fs::file_size(file_), SettingsStore::kMaxFileBytes + 1);
     EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
 }
 
@@ -233,12 +358,13 @@ std::vector<DamagedCase> damagedCases() {
          {{"a", 1}, {"b", 2}},
          {rejected(2, "line too long")}},
         {"KeyTooLong", keyAtLimit + "k=1\n", {}, {rejected(1, "key too long")}},
-        {"MegabytesOnOneLine",
-         "a=1\n" + std::string(8 << 20, 'x') + "\nb=2",
+        // Files just under the size a store may have, nearly all of it one line.
+        {"AMegabyteOnOneLine",
+         "a=1\n" + std::string(SettingsStore::kMaxFileBytes - 9, 'x') + "\nb=2",
          {{"a", 1}, {"b", 2}},
          {rejected(2, "line too long")}},
-        {"MegabytesOfNulWithoutNewline",
-         "a=1\n" + std::string(8 << 20, '\0'),
+        {"AMegabyteOfNulWithoutNewline",
+         "a=1\n" + std::string(SettingsStore::kMaxFileBytes - 4, '\0'),
          {{"a", 1}},
          {rejected(2, "line too long")}},
     };
@@ -369,24 +495,36 @@ INSTANTIATE_TEST_SUITE_P(Store, UnreadableTest,
                                                           "is not a regular file", true}),
                          [](const auto& param) { return param.param.name; });
 
-TEST_F(SettingsStoreTest, FileWithoutReadPermissionStartsEmpty) {
+TEST_F(SettingsStoreTest, FileWithoutReadPermissionIsNeverReplaced) {
     writeBytes(file_, "coins=5\n");
     fs::permissions(file_, fs::perms::none);
-    // Root reads any file, so the load runs in a child that gives up root first.
+    // A folder anyone may write, so only the store's own refusal keeps the file.
+    fs::permissions(dir_, fs::perms::all);
+    // Root reads any file, so the store runs in a child that gives up root first.
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         SettingsStore store;
-        store.open(file_);
-        const auto lines = logs();
-        const bool ok = store.values().empty() && lines.size() == 1 && startsWith(lines[0], "settings: cannot read ");
-        ::_exit(ok ? 0 : 1);
+        if (store.open(file_) != SettingsStore::State::Unreadable || !store.values().empty()) ::_exit(4);
+        auto lines = logs();
+        if (lines.size() != 1 || !startsWith(lines[0], "settings: cannot read ")) ::_exit(5);
+        for (int i = 0; i < 2; ++i) {
+            engine::trace().clear();
+            store.setIntegerForKey("coins", 1);
+            if (store.flush()) ::_exit(6);
+            lines = logs();
+            if (lines.size() != 1 || !startsWith(lines[0], "settings: flush refused (")) ::_exit(7);
+        }
+        ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop root; 1: wrong load result";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop root; 4: not refused; 5: load log; 6, 7: a flush";
+    EXPECT_EQ(readBytes(file_), "coins=5\n");
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms::none);
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
 }
 
 TEST_F(SettingsStoreTest, FlushWithoutOpenFails) {
@@ -432,20 +570,26 @@ TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
 }
 
 rlimit g_savedFileLimit{};
+rlimit g_savedDescriptorLimit{};
+
+// Lowers a limit of this process, keeping the old one to put back.
+void lowerLimit(__rlimit_resource_t resource, rlimit& saved, rlim_t to) {
+    ::getrlimit(resource, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = to;
+    ::setrlimit(resource, &lowered);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Store, BrokenFlushTest,
-    ::testing::Values(BrokenFlushCase{"FolderInPlaceOfTempFile",
-                                      [](const fs::path& file) { fs::create_directory(fs::path(file) += ".tmp"); },
-                                      [](const fs::path& file) { fs::remove(fs::path(file) += ".tmp"); }},
+    ::testing::Values(BrokenFlushCase{"NoDescriptorForTheTempFile",
+                                      [](const fs::path&) { lowerLimit(RLIMIT_NOFILE, g_savedDescriptorLimit, 0); },
+                                      [](const fs::path&) { ::setrlimit(RLIMIT_NOFILE, &g_savedDescriptorLimit); }},
                       // A real short write as root: the kernel stops the file at the size limit.
                       BrokenFlushCase{"WriteErrorMidFile",
                                       [](const fs::path&) {
                                           ::signal(SIGXFSZ, SIG_IGN);
-                                          ::getrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
-                                          rlimit small = g_savedFileLimit;
-                                          small.rlim_cur = 8;
-                                          ::setrlimit(RLIMIT_FSIZE, &small);
+                                          lowerLimit(RLIMIT_FSIZE, g_savedFileLimit, 8);
                                       },
                                       [](const fs::path&) {
                                           ::setrlimit(RLIMIT_FSIZE, &g_savedFileLimit);
@@ -562,7 +706,7 @@ TEST_F(SettingsStoreTest, KilledMidFlushLeavesTheLastFlushWhole) {
 
         engine::trace().clear();
         SettingsStore store;
-        store.open(file_);
+        ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded) << "a killed process lets its lock go";
         ASSERT_EQ(logs(), std::vector<std::string>{}) << "load after a kill must be clean";
         const int counter = store.getIntegerForKey("counter");
         // The last returned flush is there; at most the one in flight went further.

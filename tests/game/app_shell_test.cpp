@@ -1,7 +1,9 @@
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/AdmobHelper.h"
 #include "app/AppDelegate.h"
@@ -95,10 +97,14 @@ TEST_F(AppShellTest, MarkerKeysDecideWhatLaunchWrites) {
         {"temp_rate 5 is rewritten", "temp=1\ntemp_rate=5\n", true, false},
         {"both set", "temp=1\ntemp_rate=1\n", false, false},
     };
+    // Every first-run key but "temp" is there, so a store whose "temp" is 1 is complete.
+    std::string progress;
+    for (const auto& key : kFirstRunWrites)
+        if (key != "temp") progress += key + "=" + (key == "no_of_hint" ? "9" : "1") + "\n";
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(options.store.c_str());
-        write_store(options.store, std::string(c.stored_text) + "no_of_hint=9\n");
+        write_store(options.store, std::string(c.stored_text) + progress);
         boot();
         const auto writes = store_events(events());
         EXPECT_EQ(count(writes, "set temp_rate 1"), c.writes_temp_rate ? 1u : 0u);
@@ -106,6 +112,40 @@ TEST_F(AppShellTest, MarkerKeysDecideWhatLaunchWrites) {
         EXPECT_EQ(writes.size(), (c.writes_temp_rate ? 2u : 0u) + (c.first_run ? 44u : 0u));
         EXPECT_EQ(stored("no_of_hint"), c.first_run ? 2 : 9);
     }
+}
+
+TEST_F(AppShellTest, FirstRunCutShortIsCompletedAtTheNextStart) {
+    // The store as a kill after the first `written` writes of the first-run block leaves it.
+    for (size_t written = 1; written <= kFirstRunWrites.size(); ++written) {
+        SCOPED_TRACE(std::to_string(written) + " first-run writes made");
+        std::string text = "temp_rate=1\n";
+        for (size_t i = 0; i < written; ++i)
+            text += kFirstRunWrites[i] + "=" + std::to_string(first_run_value(kFirstRunWrites[i])) + "\n";
+        std::remove(options.store.c_str());
+        write_store(options.store, text);
+        boot();
+        std::vector<std::string> expected;
+        for (size_t i = written; i < kFirstRunWrites.size(); ++i) {
+            expected.push_back("set " + kFirstRunWrites[i] + " " + std::to_string(first_run_value(kFirstRunWrites[i])));
+            expected.push_back("flush");
+        }
+        EXPECT_EQ(store_events(events()), expected);
+        for (const auto& key : kFirstRunWrites) EXPECT_EQ(stored(key), first_run_value(key)) << key;
+        EXPECT_EQ(engine::SettingsStore::shared().values().count("case7"), 0u);
+        boot();  // complete now: the start after writes nothing
+        EXPECT_TRUE(store_events(events()).empty());
+    }
+}
+
+TEST_F(AppShellTest, CompletingAFirstRunKeepsTheValuesThatAreThere) {
+    write_store(options.store, "temp=1\ntemp_rate=1\nno_of_hint=9\ncase2=1\n");
+    boot();
+    const auto writes = store_events(events());
+    EXPECT_EQ(count(writes, "set no_of_hint 2"), 0u);
+    EXPECT_EQ(count(writes, "set case2 0"), 0u);
+    EXPECT_EQ(writes.size(), 2 * (kFirstRunWrites.size() - 3));
+    EXPECT_EQ(stored("no_of_hint"), 9);
+    EXPECT_EQ(stored("case2"), 1);
 }
 
 TEST_F(AppShellTest, LaunchSetsUpViewTimingAndMusicThenRunsTheLoadingScreen) {
@@ -154,6 +194,55 @@ TEST_F(AppShellTest, RewardAddsTwoHintsOnTheEngineThreadAtTheNextFrame) {
     EXPECT_TRUE(in_order(events_since_mark(), {"log doNowt says Hiya before 2", "store set no_of_hint 4", "store flush",
                                                "log doNowt says Hiya  after 4", "log doNowt says Hiya before 4",
                                                "log doNowt says Hiya  after 6"}));
+}
+
+// Under the thread sanitizer this is the race test of the host's threads against the frame loop:
+// the native calls, a lifecycle flush and store reads, all while frames run.
+TEST_F(AppShellTest, HostThreadsRacingTheFramesLoseNoRewardAndNoFlush) {
+    boot();
+    constexpr int kRounds = 100;
+    auto& store = engine::SettingsStore::shared();
+    std::atomic<long> frames_run = 0;
+    std::atomic<int> hosts_left = 2;
+    // Each round waits for a frame, so the calls land between and during many frames.
+    auto after_next_frame = [&frames_run](long seen) {
+        while (frames_run.load() == seen) std::this_thread::yield();
+    };
+    std::thread rewards([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const long seen = frames_run.load();
+            app::callCppMethod();
+            app::TimerStart();
+            after_next_frame(seen);
+        }
+        --hosts_left;
+    });
+    std::thread lifecycle([&] {
+        int last = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            const long seen = frames_run.load();
+            EXPECT_TRUE(store.flush());
+            const int hints = store.getIntegerForKey("no_of_hint");
+            EXPECT_GE(hints, last) << "hints only grow";
+            last = hints;
+            after_next_frame(seen);
+        }
+        --hosts_left;
+    });
+    while (hosts_left.load() > 0) {
+        engine::Platform::frame();
+        ++frames_run;
+    }
+    rewards.join();
+    lifecycle.join();
+    run("frames 1");
+
+    EXPECT_EQ(stored("no_of_hint"), 2 + 2 * kRounds);
+    EXPECT_EQ(count(events(), "log vekmar_jnimethod"), size_t(kRounds));
+    EXPECT_TRUE(is_timer_start);
+    std::ifstream file(options.store);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("no_of_hint=" + std::to_string(2 + 2 * kRounds) + "\n"), std::string::npos) << text;
 }
 
 TEST_F(AppShellTest, RewardStopsAtTheIntegerLimit) {

@@ -43,7 +43,12 @@ TEST_F(PlayMendTest, LeavingTheScreenClearsTheHintLabel) {
         {playtest::kSmall, "wait 123\ntap 600 300\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level.name + (" " + c.leave.substr(c.leave.size() > 30 ? c.leave.size() - 30 : 0)));
+        // Appended, not built with operator+ on a temporary: GCC 12 at -O3 flags the latter with a
+        // false -Wrestrict.
+        std::string what = c.level.name;
+        what += ' ';
+        what += c.leave.substr(c.leave.size() > 30 ? c.leave.size() - 30 : 0);
+        SCOPED_TRACE(what);
         first_run_at(c.level.name);
         const int hints = stored("no_of_hint");
         run(c.leave + "reward\nframes 1");  // the reward arrives in the frame the level leaves

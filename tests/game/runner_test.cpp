@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,18 +17,26 @@ struct Result {
     std::string err;
 };
 
+std::string slurp(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the real runner program with these arguments and shell redirections.
+Result run_command(const std::string& args, const std::string& dir, const std::string& out_file) {
+    const std::string err_file = dir + "/err.txt";
+    const std::string cmd = std::string(DRAVOLIN_HEADLESS_BIN) + " " + args + " >" + out_file + " 2>" + err_file;
+    const int raw = std::system(cmd.c_str());
+    // A device such as /dev/full reads as endless zeros.
+    const std::string out = std::filesystem::is_regular_file(out_file) ? slurp(out_file) : "";
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, slurp(err_file)};
+}
+
 // Runs the real runner program on a script.
 Result run_program(const std::string& args, const std::string& script, const std::string& dir) {
-    const std::string script_file = dir + "/script.txt", out_file = dir + "/out.txt", err_file = dir + "/err.txt";
+    const std::string script_file = dir + "/script.txt";
     std::ofstream(script_file) << script;
-    const std::string cmd = std::string(DRAVOLIN_HEADLESS_BIN) + " " + args + " --script " + script_file + " >" +
-                            out_file + " 2>" + err_file;
-    const int raw = std::system(cmd.c_str());
-    auto slurp = [](const std::string& f) {
-        std::ifstream in(f);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out_file), slurp(err_file)};
+    return run_command(args + " --script " + script_file, dir, dir + "/out.txt");
 }
 
 class RunnerTest : public GameTest {
@@ -36,9 +45,9 @@ protected:
 };
 
 struct BadLine {
-    const char* script;
+    std::string script;
     int line;
-    const char* says;
+    std::string says;
 };
 
 TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
@@ -49,14 +58,87 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         {"wait soon\n", 1, "not a number"},
         {"goto NoSuchScreen\n", 1, "no screen class NoSuchScreen"},
         {"frames 1\nkey back\n", 2, "key wants a key code"},
+        // What a frame count cannot hold, or more than a day of game time.
+        {"wait 1e300\n", 1, "wait asks for more than a day of game time"},
+        {"wait 86400.001\n", 1, "wait asks for more than a day of game time"},
+        {"frames 5184001\n", 1, "frames asks for more than a day of game time"},
+        {"frames 99999999999999999999\n", 1, "frames wants"},
+        // Key codes outside the engine's int.
+        {"key 4294967302\n", 1, "key wants a key code from -2147483648 to 2147483647"},
+        {"key -2147483649\n", 1, "key wants a key code"},
+        // Coordinates that overflow the float a touch carries.
+        {"tap 1e39 1e39\n", 1, "not a finite coordinate: 1e39"},
+        {"down 10 -3.5e38\n", 1, "not a finite coordinate"},
+        {"move 3.5e38 10\n", 1, "not a finite coordinate"},
+        {"up 1 1e400\n", 1, "not a number"},
+        // Far longer than any command: stopped at the limit, the line never echoed whole.
+        {"frames 1\n" + std::string(100000, 'x') + "\n", 2, "longer than 4096 bytes"},
+        {"frames 1\n# " + std::string(5000, 'c') + "\nframes 1\n", 2, "longer than 4096 bytes"},
+        {"goto " + std::string(3000, 'S') + "\n", 1, "no screen class SSSS"},
     };
     for (const BadLine& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.script.substr(0, 40));
         const Result r = run_program("--store " + options.store, c.script, dir());
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("line " + std::to_string(c.line) + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_LT(r.err.size(), 200u) << "the message stays short";
     }
+    // The longest line accepted is the limit itself.
+    const Result longest = run_program("--store " + options.store, "frames 1" + std::string(4088, ' ') + "\n", dir());
+    EXPECT_EQ(longest.status, 0) << longest.err;
+}
+
+TEST_F(RunnerTest, EndlessLineStopsAtTheLimit) {
+    const Result r = run_command("--store " + options.store + " </dev/zero", dir(), dir() + "/out.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "line 1: longer than 4096 bytes\n");
+}
+
+struct FailedRun {
+    std::string name;
+    std::string args;  // before the store option
+    std::string out;   // where standard output goes
+    int status;
+    std::string says;
+    bool boots;  // false: stopped before the store was touched
+};
+
+TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
+    const std::string script = dir() + "/script.txt", d = dir();
+    std::ofstream(script) << "frames 1\n";
+    const FailedRun cases[] = {
+        {"script is a folder", "--script " + d, d + "/out.txt", 2, "cannot read the script " + d, false},
+        {"script missing", "--script " + d + "/none.txt", d + "/out.txt", 2, "cannot read the script", false},
+        {"sizes missing", "--sizes " + d + "/none.txt --script " + script, d + "/out.txt", 2,
+         "cannot read the picture sizes " + d + "/none.txt", false},
+        {"sizes a folder", "--sizes " + d + " --script " + script, d + "/out.txt", 2, "cannot read the picture sizes",
+         false},
+        {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
+         false},
+        {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script after line 0", true},
+        {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
+    };
+    for (const FailedRun& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(options.store);
+        const Result r = run_command(c.args + " --store " + options.store, d, c.out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
+    }
+}
+
+TEST_F(RunnerTest, StoreHeldByAnotherProcessIsRefused) {
+    boot();  // this process plays on the store and holds it
+    run("frames 1");
+    const std::string before = slurp(options.store);
+    const Result r = run_program("--store " + options.store, "frames 1\nreward\nframes 1\n", dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the store " + options.store + " is in use by another process"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("store set"), std::string::npos) << "the refused run writes nothing";
+    EXPECT_EQ(slurp(options.store), before);
+    EXPECT_EQ(stored("no_of_hint"), 2);
 }
 
 TEST_F(RunnerTest, SecondRunOnOneStoreWritesNothing) {

@@ -23,6 +23,14 @@ public final class EngineNative {
         openStore(path.getBytes(StandardCharsets.UTF_8));
     }
 
+    /**
+     * Test aid: picture sizes from a size table ("name width height" a line), where no asset folder
+     * stands behind the engine; false when the file cannot be read.
+     */
+    public static boolean loadSizeTable(String path) {
+        return loadSizeTable(path.getBytes(StandardCharsets.UTF_8));
+    }
+
     /** The drawing surface exists (again), in pixels; the first call launches the game. */
     public static native void surfaceCreated(int widthPixels, int heightPixels);
 
@@ -44,7 +52,31 @@ public final class EngineNative {
         return new String(traceBytes(), StandardCharsets.UTF_8);
     }
 
+    /**
+     * Test and bug-report aid: the running scene's nodes, one "FRAME node DEPTH TYPE \"NAME\" x y w h
+     * sx sy visible opacity z" line each, as the headless runner's dump prints them.
+     */
+    public static String dumpText() {
+        return new String(dumpBytes(), StandardCharsets.UTF_8);
+    }
+
+    /**
+     * Test aid: calls the static void method of the class (slash-separated path) through the
+     * engine's Java bridge from a new native thread that the VM does not know, and returns once
+     * that thread has ended; false when no such method was found.
+     */
+    public static boolean callFromNativeThread(String classPath, String method) {
+        return callVoidFromNativeThread(classPath.getBytes(StandardCharsets.UTF_8),
+                                        method.getBytes(StandardCharsets.UTF_8));
+    }
+
     private static native void openStore(byte[] utf8Path);
 
     private static native byte[] traceBytes();
+
+    private static native byte[] dumpBytes();
+
+    private static native boolean loadSizeTable(byte[] utf8Path);
+
+    private static native boolean callVoidFromNativeThread(byte[] classPath, byte[] method);
 }

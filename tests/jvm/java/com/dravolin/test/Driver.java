@@ -31,7 +31,14 @@ public final class Driver {
         SCENARIOS.put("missing-methods", Driver::missingMethods);
         SCENARIOS.put("throwing-methods", Driver::throwingMethods);
         SCENARIOS.put("no-host", Driver::noHost);
+        SCENARIOS.put("every-host-method", Driver::everyHostMethod);
+        SCENARIOS.put("native-thread", Driver::nativeThread);
     }
+
+    /** The ten static methods of the host activity, in the order a player first reaches them below. */
+    private static final List<String> HOST_METHODS =
+        List.of("getScaleLevel", "moreGames", "displayVideoAds", "shareApp", "extiDialog", "isDataConnection",
+                "rateUs", "showFullAd", "callRewardedVideo", "AppLovin_FullAd");
 
     private Driver() {}
 
@@ -44,6 +51,7 @@ public final class Driver {
         Path folder = Files.createTempDirectory("dravolincase-jvm");
         try {
             configureHost(scenario);
+            configureStore(scenario, folder);
             SCENARIOS.get(scenario).accept(Game.boot(args[0], folder));
             Game.expectHostCallsMatchTrace();
         } catch (Throwable failure) {
@@ -58,8 +66,22 @@ public final class Driver {
 
     // The host's answers must be in place before launch: the loading screen starts polling.
     private static void configureHost(String scenario) {
-        HostCalls.answerScale(1.25f);
+        // Exactly 1: no screen scales or moves touches, so the walk below taps where the pictures stand.
+        HostCalls.answerScale(scenario.equals("every-host-method") ? 1.0f : 1.25f);
         if (scenario.equals("throwing-methods")) HostCalls.throwFrom("getScaleLevel", "moreGames");
+    }
+
+    // The store of a player who has solved cases 1 and 2 and not rated yet, so case 3 offers the
+    // rate-us popup: playing both cases through inside the VM would only make the test slow.
+    private static void configureStore(String scenario, Path folder) throws IOException {
+        if (!scenario.equals("every-host-method")) return;
+        StringBuilder store = new StringBuilder("temp=1\ntemp_rate=1\ncaseno=1\nno_of_hint=2\n");
+        for (int c = 2; c <= 6; ++c) store.append("case").append(c).append('=').append(c <= 3 ? 1 : 0).append('\n');
+        for (int c = 1; c <= 7; ++c)
+            for (int l = 2; l <= 3; ++l)
+                store.append("case_").append(c).append("_levelno_").append(l).append('=').append(c <= 2 ? 2 : 1)
+                        .append('\n');
+        Files.writeString(folder.resolve("settings.txt"), store.toString());
     }
 
     private static void launch(Game game) {
@@ -196,6 +218,91 @@ public final class Driver {
         t.expectInOrder("scene Loading_Screen", "scene HelloWorld", "log You pressed back button");
         Check.equal(List.of(), t.details("host"), "host calls without a host class");
         Check.equal(List.of(), t.logsStartingWith("Get Scale Height"), "scale lines without a host class");
+    }
+
+    // Played as a player would, from the loading screen to a level's time-out, so that each of the
+    // ten host methods is reached through the bridge by its name and signature.
+    private static void everyHostMethod(Game game) {
+        game.frames(600);  // the loading screen asks for the view scale every frame
+        game.frames(60);   // the home screen opens the more-games page after 1 s
+        game.mark();
+        game.tap(950, 350);  // "video_ads.png"
+        game.tap(950, 180);  // "share.png"
+        game.tap(80, 710);   // "pink_pian_btn.png"
+        EngineNative.keyReleased(KEY_BACK);
+        game.sinceMark().expectInOrder("host displayVideoAds", "host shareApp", "host moreGames", "host extiDialog");
+
+        game.mark();
+        game.tap(520, 300);  // "play.png"
+        game.frames(2);      // the case selection reads the open cases at its first frame
+        game.tap(490, 502);  // case 3, open and not rated yet: the rate-us popup
+        game.frames(1);
+        game.tap(410, 250);  // the popup's Rate button
+        game.frames(1);
+        game.tap(912, 488);  // case 1
+        game.frames(1);
+        game.sinceMark().expectInOrder("host isDataConnection", "scene case_screen", "host rateUs",
+                                       "host showFullAd", "scene case1_levelscreen");
+
+        game.mark();
+        game.tap(262, 528);  // level 1
+        game.frames(1);
+        Game.Node hintBox = game.node("sprite", "hint-box.png");
+        for (int hint = 1; hint <= 3; ++hint) {  // two hints owned, the third asks for a video
+            game.tap(hintBox.x(), hintBox.y());
+            game.frames(60);
+        }
+        Trace hinted = game.sinceMark();
+        hinted.expectInOrder("scene case1_level1_playarea", "host callRewardedVideo", "log Android callRewardedVideo");
+        Check.equal("0", hintLabel(hintBox).name(), "hint label with none left");
+
+        // The reward arrives from the host's thread while the level is on screen.
+        game.mark();
+        game.fromHostThread("callCppMethod", "TimerStart");
+        game.frames(1);
+        game.sinceMark().expectInOrder("log doNowt says Hiya before 0", "log doNowt says Hiya  after 2",
+                                       "log vekmar_jnimethod");
+        Check.equal("2 ", hintLabel(hintBox).name(), "hint label after the reward");
+
+        game.mark();
+        game.frames(120 * 60);  // the countdown, going on after the video, runs out
+        game.sinceMark().expectInOrder("log vekmar_jnimethod_1", "host AppLovin_FullAd", "log AppLovin_FullAd CALLED");
+
+        List<String> received = HostCalls.calls();
+        List<String> firstCalls = received.stream().distinct().toList();
+        Check.equal(HOST_METHODS, firstCalls, "host methods the Java host received, in the order first reached");
+    }
+
+    // The label that stands on the hint box.
+    private static Game.Node hintLabel(Game.Node hintBox) {
+        return Game.nodes().stream()
+            .filter(n -> n.type().equals("label") && n.x() == hintBox.x() && n.y() == hintBox.y())
+            .findFirst()
+            .orElseThrow(() -> new Check.Failure("no label on the hint box"));
+    }
+
+    // Bridge calls from native threads the VM has never seen: each is attached for its call and
+    // detached when it ends, and the engine's own thread goes on calling the host as before.
+    private static void nativeThread(Game game) {
+        game.frames(1);
+        String host = System.getProperty("dravolin.hostClass").replace('.', '/');
+        game.mark();
+        Check.that(EngineNative.callFromNativeThread(host, "shareApp"), "shareApp should be found");
+        Check.that(EngineNative.callFromNativeThread(host, "rateUs"), "rateUs should be found");
+        Check.that(!EngineNative.callFromNativeThread(host, "noSuchMethod"), "noSuchMethod should not be found");
+        game.sinceMark().expectInOrder("host shareApp", "host rateUs");
+
+        List<HostCalls.Call> off = HostCalls.takeOffEngineThread();
+        Check.equal(List.of("shareApp", "rateUs"), off.stream().map(HostCalls.Call::method).toList(),
+                    "calls received off the engine's thread");
+        for (HostCalls.Call call : off)
+            Check.that(!call.thread().isAlive(), "a native thread stays attached after it ended: " + call.thread());
+        Check.that(off.get(0).thread() != off.get(1).thread(), "two native threads should be two Java threads");
+
+        game.frames(600);
+        game.mark();
+        EngineNative.keyReleased(KEY_BACK);
+        game.sinceMark().expectInOrder("log You pressed back button", "host extiDialog");
     }
 
     private static void deleteTree(Path folder) throws IOException {

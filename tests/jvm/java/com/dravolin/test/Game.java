@@ -6,10 +6,12 @@ import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.atomic.AtomicLong;
+import java.util.stream.Stream;
 
 /**
  * The game as the Android host runs it: the library loaded by the VM, launched by the renderer's
@@ -38,6 +40,13 @@ final class Game {
                            && loaded.lines().get(0).kind().equals("log"),
                    "loading the library should run the start hook and its one log line, got:\n" + loaded);
         Game game = new Game(folder.resolve("settings.txt"));
+        // The pictures' sizes the headless runner uses, so touches hit what they hit there.
+        try (Stream<Path> tables = Files.list(Path.of(System.getProperty("dravolin.sizes")))) {
+            for (Path table : tables.filter(p -> p.toString().endsWith(".txt")).sorted().toList())
+                Check.that(EngineNative.loadSizeTable(table.toString()), "cannot load the size table " + table);
+        } catch (IOException e) {
+            throw new Check.Failure("cannot list the size tables: " + e);
+        }
         EngineNative.setStorePath(game.store.toString());
         EngineNative.surfaceCreated(WIDTH, HEIGHT);
         return game;
@@ -45,6 +54,37 @@ final class Game {
 
     static Trace trace() {
         return Trace.parse(EngineNative.traceText());
+    }
+
+    /** One node of the running scene, as the engine's dump shows it (positions in the parent's space). */
+    record Node(int depth, String type, String name, float x, float y) {}
+
+    /** The running scene's nodes, depth first. */
+    static List<Node> nodes() {
+        List<Node> nodes = new ArrayList<>();
+        for (String line : EngineNative.dumpText().split("\n")) {
+            if (line.isEmpty()) continue;
+            // FRAME node DEPTH TYPE "NAME" x y w h sx sy visible opacity z; NAME escapes '"' and '\'.
+            String[] head = line.split(" ", 5);
+            StringBuilder name = new StringBuilder();
+            int at = 1;
+            for (; head[4].charAt(at) != '"'; ++at) {
+                if (head[4].charAt(at) == '\\') ++at;
+                name.append(head[4].charAt(at));
+            }
+            String[] tail = head[4].substring(at + 2).split(" ");
+            nodes.add(new Node(Integer.parseInt(head[2]), head[3], name.toString(), Float.parseFloat(tail[0]),
+                               Float.parseFloat(tail[1])));
+        }
+        return nodes;
+    }
+
+    /** The first node of the running scene with this type and name. */
+    Node node(String type, String name) {
+        return nodes().stream()
+            .filter(n -> n.type().equals(type) && n.name().equals(name))
+            .findFirst()
+            .orElseThrow(() -> new Check.Failure("no " + type + " \"" + name + "\" on screen"));
     }
 
     /** The trace since the last mark. */

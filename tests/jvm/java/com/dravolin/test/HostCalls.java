@@ -7,8 +7,11 @@ import java.util.Set;
 
 /** What the test's host activity was asked, on which thread, and what it answers. */
 public final class HostCalls {
+    /** One call the host received off the engine's thread, and the thread it came on. */
+    record Call(String method, Thread thread) {}
+
     private static final List<String> calls = new ArrayList<>();
-    private static final List<String> offEngineThread = new ArrayList<>();
+    private static final List<Call> offEngineThread = new ArrayList<>();
     private static final Set<String> throwing = new HashSet<>();
     private static float scale = 1.0f;
     private static Thread engineThread;
@@ -19,7 +22,7 @@ public final class HostCalls {
     public static synchronized void call(String method) {
         calls.add(method);
         Thread current = Thread.currentThread();
-        if (current != engineThread) offEngineThread.add(method + " on thread " + current.getName());
+        if (current != engineThread) offEngineThread.add(new Call(method, current));
         if (throwing.contains(method)) throw new RuntimeException("host method " + method + " failed");
     }
 
@@ -50,6 +53,15 @@ public final class HostCalls {
     }
 
     static synchronized List<String> offEngineThread() {
-        return new ArrayList<>(offEngineThread);
+        List<String> found = new ArrayList<>();
+        for (Call call : offEngineThread) found.add(call.method() + " on thread " + call.thread().getName());
+        return found;
+    }
+
+    /** The calls off the engine's thread so far, which a scenario expected; they are not reported again. */
+    static synchronized List<Call> takeOffEngineThread() {
+        List<Call> taken = new ArrayList<>(offEngineThread);
+        offEngineThread.clear();
+        return taken;
     }
 }
