@@ -73,31 +73,37 @@ TEST_F(PlayDepartureTest, ScoreFailureRunsAgainEveryFrame) {
 }
 
 // The failure restarts its scale actions on every frame; they must end as fast as they start.
-TEST_F(PlayDepartureTest, RepeatedScoreFailureStaysFlatForTenMinutes) {
-    const Level* fixture = &level();
-    std::vector<const Level*> levels{fixture};
+// One test per level that repeats it, so that they run side by side.
+class RepeatedScoreFailureTest : public PlayDepartureTest, public ::testing::WithParamInterface<const char*> {};
+
+std::vector<const char*> repeating_levels() {
+    std::vector<const char*> names{"departures_fixture"};
     for (const Level& row : kLevels)
-        if (row.score_failure_repeats) levels.push_back(&row);
-    for (const Level* row : levels) {
-        SCOPED_TRACE(row->name);
-        if (row == fixture) {
-            start();
-        } else {
-            first_run_at(row->name);
-        }
-        std::string misses;
-        for (int i = 0; i < 7; ++i) misses += tap(kMissSpot);
-        run(misses + "wait 60");
-        ASSERT_EQ(area()->dim_bg->getPosition(), Vec2(512, 384)) << "failed by score";
-        auto& actions = engine::ActionManager::instance();
-        const size_t actions_before = actions.size();
-        const long objects_before = engine::Ref::liveObjects();
-        EXPECT_GT(actions_before, 0u);
-        run("wait 600");
-        EXPECT_NEAR(double(actions.size()), double(actions_before), 3.0);
-        EXPECT_NEAR(double(engine::Ref::liveObjects()), double(objects_before), 3.0);
-    }
+        if (row.score_failure_repeats) names.push_back(row.name);
+    return names;
 }
+
+TEST_P(RepeatedScoreFailureTest, StaysFlatForTenMinutes) {
+    if (std::string_view(GetParam()) == "departures_fixture") {
+        start();
+    } else {
+        first_run_at(GetParam());
+    }
+    std::string misses;
+    for (int i = 0; i < 7; ++i) misses += tap(kMissSpot);
+    run(misses + "wait 60");
+    ASSERT_EQ(area()->dim_bg->getPosition(), Vec2(512, 384)) << "failed by score";
+    auto& actions = engine::ActionManager::instance();
+    const size_t actions_before = actions.size();
+    const long objects_before = engine::Ref::liveObjects();
+    EXPECT_GT(actions_before, 0u);
+    run("wait 600");
+    EXPECT_NEAR(double(actions.size()), double(actions_before), 3.0);
+    EXPECT_NEAR(double(engine::Ref::liveObjects()), double(objects_before), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RepeatedScoreFailureTest, ::testing::ValuesIn(repeating_levels()),
+                         [](const auto& row) { return std::string(row.param); });
 
 TEST_F(PlayDepartureTest, BackdropComesWithTheChoiceAndLeavesWithTheOutcome) {
     for (bool solving : {true, false}) {
