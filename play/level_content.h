@@ -142,7 +142,7 @@ constexpr choice_box box_moving(double start_x, double slide_x, double chosen_x,
 }
 
 // Small levels: the failing box comes in from x = -500 and slides to the left (250) or the right
-// (800), the solving box comes from the far side to the other place.
+// (800); the solving box comes from x = 1500 or x = -1500 to the other place.
 inline constexpr shared_box_moves small_fail_left{small, box_staying(-500, 250, 2000),
                                                   box_moving(1500, 800, 250, 2000)};
 inline constexpr shared_box_moves small_fail_right{small, box_staying(-500, 800, 2000),
