@@ -17,10 +17,7 @@ using benchplay::QuietTrace;
 
 std::string tap(play::place p) { return engine::formatString("tap %.6f %.6f\n", p.x, p.y); }
 
-play::place object(const play::level_content& c, int k) {
-    if (c.obj_places) return (*c.obj_places)[k - 1];
-    return (c.playarea_variant == play::large ? play::kLargeObjPlaces : play::kSmallObjPlaces)[k - 1];
-}
+play::place object(const play::level_content& c, int k) { return c.objects()[k - 1]; }
 
 // Every object, the closed box, the solving box and, in a large level, every piece dragged home.
 std::string solve_script(const play::level_content& c) {

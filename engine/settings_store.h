@@ -55,8 +55,6 @@ public:
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
 private:
-    void releaseLock();
-
     std::filesystem::path path_;
     State state_ = State::Loaded;
     int lock_ = -1;  // index into the process's held locks, or -1

@@ -87,6 +87,12 @@ struct level_content {
     bool jail_shows_slots = false;           // the jail sequence parks the slots without hiding them
     bool plain_pulse_scales = false;         // hint pulses and the solved panel scale to 0.5 and 1 without the factors
 
+    // Where objects 1 to 10 stand, object k at element k - 1.
+    const object_places& objects() const {
+        if (obj_places) return *obj_places;
+        return playarea_variant == large ? kLargeObjPlaces : kSmallObjPlaces;
+    }
+
     int piece_count() const {
         int n = 0;
         while (n < kMaxPieces && piece_files[n]) ++n;

@@ -88,9 +88,7 @@ void playarea::create_search_nodes() {
     score_fly_lbl = add_label(formatString("%d ", score), 30, engine::TextAlign::Left, at(10000, 700), 1, 100);
     schedule(&playarea::Score_display, "Score_display");
 
-    const object_places& places = content_.obj_places ? *content_.obj_places
-                                  : is_large()        ? kLargeObjPlaces
-                                                      : kSmallObjPlaces;
+    const object_places& places = content_.objects();
     for (int k = 1; k <= 10; ++k)
         obj[k] = add_sprite(formatString("case-%d-level-%d-obb-%d.png", n.case_no, n.level_no, k), kParked, 1);
     for (int k = 1; k <= 10; ++k) obj[k]->setPosition(at(places[k - 1]));

@@ -311,7 +311,6 @@ inline const Level kLevels[] = {
      .score_failure_repeats = true,
      .page_two_hint_two_targets = true,
      .hint_count_start = 3},
-
 };
 // The row of a level by class name.
 inline const Level& level_row(std::string_view name) {
@@ -333,12 +332,7 @@ inline std::string at(const char* command, play::place p) {
 }
 inline std::string tap(play::place p) { return at("tap", p); }
 
-inline play::place object_place(const play::level_content& c, int k) {
-    const play::object_places& set = c.obj_places                        ? *c.obj_places
-                                     : c.playarea_variant == play::large ? play::kLargeObjPlaces
-                                                                         : play::kSmallObjPlaces;
-    return set[k - 1];
-}
+inline play::place object_place(const play::level_content& c, int k) { return c.objects()[k - 1]; }
 
 // Finds objects first..last, each once touches are accepted again (0.6 s after a find).
 inline std::string find(const Level& level, int first, int last) {
