@@ -17,9 +17,9 @@
 
 #include "app/globals.h"
 #include "bench_play.h"
+#include "hosts/headless/play_through.h"
 #include "play/playarea.h"
 #include "screens/HelloWorld.h"
-#include "screens/Rate_Us_Popup_screen.h"
 #include "screens/case_screen.h"
 #include "screens/level_selection.h"
 
@@ -37,15 +37,16 @@ public:
 
     std::string play_whole_game() {
         give("wait 10");  // the loading screen
-        press(screen<HelloWorld>()->play_btn);
+        player_.press(screen<HelloWorld>()->play_btn);
         for (int c = 1; c <= 7; ++c) {
-            open_case(c);
+            player_.open_case(c);
             for (int l = 1; l <= 3; ++l) {
-                press(screen<level_selection>()->level_tile[l]);
-                solve_level();
-                press(screen<play::playarea>()->level_btn);
+                player_.press(screen<level_selection>()->level_tile[l]);
+                player_.solve_level();
+                player_.press(screen<play::playarea>()->level_btn);
             }
-            if (c < 7 && !screen<case_screen>(false)) press(screen<level_selection>()->home_btn);
+            if (c < 7 && !headless::PlayThrough::screen<case_screen>())
+                player_.press(screen<level_selection>()->home_btn);
             give("frames 1");  // the case selection opens the next case in its first frame
         }
         for (int c = 1; c <= 7; ++c)
@@ -61,55 +62,15 @@ private:
         if (!runner_.execute(line, error)) throw std::runtime_error(line + ": " + error);
         script_ += line + '\n';
     }
-    void tap(engine::Vec2 p) { give(engine::formatString("tap %.4f %.4f", double(p.x), double(p.y))); }
-    void drag(engine::Vec2 from, engine::Vec2 to) {
-        give(engine::formatString("down %.4f %.4f", double(from.x), double(from.y)));
-        give(engine::formatString("move %.4f %.4f", double(to.x), double(to.y)));
-        give(engine::formatString("up %.4f %.4f", double(to.x), double(to.y)));
-        tap(to);
-    }
-    void press(const engine::Node* node) {
-        tap(centre(node));
-        give("frames 1");
-    }
-    static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        return node->getParent()->convertToWorldSpace(
-            {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2});
-    }
     template <class T>
-    static T* screen(bool required = true) {
-        if (engine::Scene* scene = engine::SceneManager::instance().getRunningScene())
-            for (engine::Node* child : scene->getChildren())
-                if (auto* t = dynamic_cast<T*>(child)) return t;
-        if (required) throw std::runtime_error("the walk lost its way");
-        return nullptr;
-    }
-    void open_case(int c) {
-        press(screen<case_screen>()->case_tile[c]);
-        if (!screen<case_screen>(false)) return;
-        // The case-3 tile asks for a rating first.
-        for (engine::Node* child : screen<case_screen>()->getChildren())
-            if (auto* popup = dynamic_cast<Rate_Us_Popup_screen*>(child)) press(popup->rate_item);
-        press(screen<case_screen>()->case_tile[c]);
-    }
-    void solve_level() {
-        play::playarea* area = screen<play::playarea>();
-        for (int k = 1; k <= 10; ++k) {
-            tap(centre(area->obj[k]));
-            give(k == 5 ? "wait 1.1" : "wait 0.7");
-        }
-        give("wait 4");
-        tap(centre(area->closed_box));
-        give("wait 1");
-        tap(centre(area->solve_box));
-        for (int k = 1; k <= area->content().piece_count(); ++k)
-            drag(centre(area->paper_piece[k]), centre(area->paper_slot[k]));
-        give("wait 10");
+    static T* screen() {
+        if (T* t = headless::PlayThrough::screen<T>()) return t;
+        throw std::runtime_error("the walk lost its way");
     }
 
     headless::Runner& runner_;
     std::string script_;
+    headless::PlayThrough player_{[this](const std::string& line) { give(line); }};
 };
 
 std::string record_whole_game() {

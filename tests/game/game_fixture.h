@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "hosts/headless/play_through.h"
 #include "hosts/headless/runner.h"
 
 namespace gametest {
@@ -94,10 +95,7 @@ protected:
     // The screen layer of the running scene, as its class.
     template <class T>
     T* layer() const {
-        if (!scene()) return nullptr;
-        for (engine::Node* child : scene()->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) return t;
-        return nullptr;
+        return headless::PlayThrough::screen<T>();
     }
     int stored(std::string_view key) const { return engine::SettingsStore::shared().getIntegerForKey(key); }
     std::string output() const { return out_.str(); }

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/screen_registry.h"
 #include "game_fixture.h"
+#include "hosts/headless/play_through.h"
 
 namespace gametest {
 
@@ -42,11 +43,7 @@ protected:
     void tap(engine::Vec2 p) { run(engine::formatString("tap %.4f %.4f", double(p.x), double(p.y))); }
     void tap(const engine::Node* node) { tap(centre(node)); }
     // The centre of a node's box, in scene coordinates.
-    static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Vec2 local{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-        return node->getParent()->convertToWorldSpace(local);
-    }
+    static engine::Vec2 centre(const engine::Node* node) { return headless::PlayThrough::centre(node); }
     // The lines of one kind ("effect", "host", "scene", "store", "log"), without the kind.
     static std::vector<std::string> only(const std::vector<std::string>& lines, std::string_view kind) {
         std::vector<std::string> out;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/play_through.h"
 #include "play/playarea.h"
 #include "screens/HelloWorld.h"
-#include "screens/Rate_Us_Popup_screen.h"
 #include "screens/case_screen.h"
 #include "screens/level_selection.h"
 #include "screens_fixture.h"
@@ -17,29 +17,12 @@ namespace {
 
 class ScreenWalkTest : public gametest::ScreenTest {
 protected:
-    void press(const engine::Node* node) {
-        tap(node);
-        run("frames 1");
-    }
+    void press(const engine::Node* node) { player_.press(node); }
     // Plays the level on screen to its solution, touching its nodes where they stand.
     void solve_running_level() {
         play::playarea* area = layer<play::playarea>();
         ASSERT_NE(area, nullptr);
-        for (int k = 1; k <= 10; ++k) {
-            tap(area->obj[k]);
-            run(k == 5 ? "wait 1.1" : "wait 0.7");  // the panel turns to objects 6 to 10
-        }
-        run("wait 4");  // the search ends; the closed box comes to the centre
-        tap(area->closed_box);
-        run("wait 1");
-        tap(area->solve_box);
-        for (int k = 1; k <= area->content().piece_count(); ++k) {
-            const engine::Vec2 from = centre(area->paper_piece[k]), to = centre(area->paper_slot[k]);
-            run(engine::formatString("down %f %f\nmove %f %f\nup %f %f", double(from.x), double(from.y), double(to.x),
-                                     double(to.y), double(to.x), double(to.y)));
-            tap(to);
-        }
-        run("wait 10");  // jail sequence, progress write, the end panel scaling in
+        player_.solve_level();
         ASSERT_EQ(area->complete_popup->getScaleX(), 1.0f) << "the level was not solved";
         ASSERT_NE(area->level_btn->getScaleX(), 0.0f);
     }
@@ -47,15 +30,7 @@ protected:
     // where the case-3 tile asks for it.
     void open_case(int c) {
         ASSERT_EQ(scene_name(), "case_screen");
-        press(layer<case_screen>()->case_tile[c]);
-        if (scene_name() == "case_screen") {
-            Rate_Us_Popup_screen* popup = nullptr;
-            for (engine::Node* child : layer<case_screen>()->getChildren())
-                if (auto* p = dynamic_cast<Rate_Us_Popup_screen*>(child)) popup = p;
-            ASSERT_NE(popup, nullptr) << "case " << c << " did not open";
-            press(popup->rate_item);
-            press(layer<case_screen>()->case_tile[c]);
-        }
+        player_.open_case(c);
         ASSERT_EQ(scene_name(), "case" + std::to_string(c) + "_levelscreen");
     }
     // Plays every level from case c level l to case last_c level last_l in order through the
@@ -101,6 +76,9 @@ protected:
         ASSERT_EQ(scene_name(), "case_screen");
         run("frames 1");  // after a restart the cases open in the first frame of the selection's timers
     }
+
+private:
+    headless::PlayThrough player_{[this](const std::string& line) { run(line); }};
 };
 
 TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
