@@ -73,15 +73,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
         write_flushed(temp_rateus, "temp_rate", 1);
     }
     check_lock = store;
-    if (store->getIntegerForKey("temp") != 1) {
-        temp = store;
-        for (const FirstRunDefault& d : kFirstRunDefaults) write_flushed(temp, d.key, d.value);
-    } else {
-        // A first run killed after its "temp" write would leave the player without hints for
-        // good: what it did not write yet is written now, in its order.
-        for (const FirstRunDefault& d : kFirstRunDefaults)
-            if (!store->hasKey(d.key)) write_flushed(store, d.key, d.value);
-    }
+    if (store->getIntegerForKey("temp") != 1) temp = store;
+    // A key that loaded is the player's: one damaged "temp" line must not reset progress. On a
+    // real first run nothing is there and every default is written in its order; a first run
+    // killed part way gets the rest.
+    for (const FirstRunDefault& d : kFirstRunDefaults)
+        if (!store->hasKey(d.key)) write_flushed(store, d.key, d.value);
+    // A damaged file kept aside is written back clean, or every start would copy it again.
+    if (store->cleanWritePending()) store->flush();
 
     manager.runWithScene(Loading_Screen::createScene());
     return true;

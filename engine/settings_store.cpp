@@ -217,11 +217,12 @@ std::optional<std::filesystem::path> placeAside(const std::filesystem::path& fil
 
 const char* asideError() { return errno == EEXIST ? "too many copies kept aside" : std::strerror(errno); }
 
-// Copies the damaged file, byte for byte, to the first free FILE.damaged-N.
-void keepAside(int fd, const std::filesystem::path& file) {
+// Copies the damaged file, byte for byte, to the first free FILE.damaged-N; true once the
+// copy is safely on disk.
+bool keepAside(int fd, const std::filesystem::path& file) {
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(errno));
-        return;
+        return false;
     }
     int out = -1;
     auto copy = placeAside(file, ".damaged", [&out](const std::filesystem::path& candidate) {
@@ -231,7 +232,7 @@ void keepAside(int fd, const std::filesystem::path& file) {
     });
     if (!copy) {
         log("settings: could not keep damaged %s aside (%s)", file.c_str(), asideError());
-        return;
+        return false;
     }
     std::vector<char> buf(kReadChunk);
     int err = 0;
@@ -248,10 +249,11 @@ void keepAside(int fd, const std::filesystem::path& file) {
     if (err != 0) {
         ::unlink(copy->c_str());
         log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(err));
-        return;
+        return false;
     }
     syncFolder(folderOf(*copy));
     log("settings: damaged file kept as %s", copy->c_str());
+    return true;
 }
 
 // Renames an oversized file to the first free FILE.oversized-N: a copy of gigabytes would
@@ -301,19 +303,32 @@ struct HeldLock {
 std::mutex g_locksMutex;
 std::vector<HeldLock> g_locks;
 
-enum class Lock { Held, Busy, Unavailable };
+enum class Lock {
+    Held,
+    Busy,      // another process holds it
+    // No lock file can be made where the store is (no folder, or one we may not write): no
+    // flush can write the store there either, and each one says so.
+    CannotCreate,
+    Failed,  // anything else: a folder or a file we may not open in its place, a lock error
+};
 
-Lock takeLock(const std::filesystem::path& lockFile, int& index) {
+Lock takeLock(const std::filesystem::path& lockFile, int& index, int& error) {
     index = -1;
+    error = 0;
     // Read-only is enough for flock, and works where the lock file belongs to someone else.
     const int fd = openRetrying(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    // No folder, or one we may not write: no flush can write the store there either, and
-    // each failed flush says so.
-    if (fd < 0) return Lock::Unavailable;
+    if (fd < 0) {
+        error = errno;
+        if (error == ENOENT || error == ENOTDIR) return Lock::CannotCreate;
+        struct stat st {};
+        const bool there = ::lstat(lockFile.c_str(), &st) == 0;
+        return !there && (error == EACCES || error == EROFS) ? Lock::CannotCreate : Lock::Failed;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        error = errno;
         ::close(fd);
-        return Lock::Unavailable;
+        return Lock::Failed;
     }
     std::lock_guard guard(g_locksMutex);
     const pid_t self = ::getpid();
@@ -331,11 +346,9 @@ Lock takeLock(const std::filesystem::path& lockFile, int& index) {
         r = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
-        const int err = errno;
+        error = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK) return Lock::Busy;
-        log("settings: cannot lock %s (%s)", lockFile.c_str(), std::strerror(err));
-        return Lock::Unavailable;
+        return error == EWOULDBLOCK ? Lock::Busy : Lock::Failed;
     }
     const HeldLock held{st.st_dev, st.st_ino, fd, 1, self};
     auto freeSlot = std::find_if(g_locks.begin(), g_locks.end(), [](const HeldLock& l) { return l.users == 0; });
@@ -353,91 +366,62 @@ void dropLock(int index) {
     if (--held.users == 0) ::close(held.fd);
 }
 
-}  // namespace
+constexpr int kMaxLinks = 40;
 
-SettingsStore& SettingsStore::shared() {
-    static SettingsStore store;
-    return store;
+// Follows symlinks to the file that holds the store, so a flush replaces that file and the
+// link stays. A dangling link names the file the first flush creates.
+bool followLinks(std::filesystem::path& file, int& error) {
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) {
+            error = ec.value();
+            return false;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    error = ELOOP;
+    return false;
 }
 
-SettingsStore::~SettingsStore() { dropLock(lock_); }
-
-SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
-    std::lock_guard lock(mutex_);
-    const int previousLock = lock_;
-    path_ = file;
-    values_.clear();
-    state_ = State::Loaded;
-    if (path_.empty()) {
-        dropLock(previousLock);
-        lock_ = -1;
-        return state_;
-    }
-
-    // Taken before the old one is dropped, so reopening the same store never lets it go.
-    const Lock taken = takeLock(withSuffix(path_, ".lock"), lock_);
-    dropLock(previousLock);
-    if (taken == Lock::Busy) {
-        log("settings: %s is in use by another process; running on defaults, nothing will be saved", path_.c_str());
-        state_ = State::InUse;
-        return state_;
-    }
-    // A leftover from a flush that never reached its rename holds nothing committed.
-    if (taken == Lock::Held) removeLeftoverTemps(path_);
-
-    // O_NONBLOCK so a FIFO in the file's place cannot hang the game.
-    int fd = openRetrying(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT) return state_;
-        if (err == ENOTDIR) {
-            log("settings: cannot read %s (%s), starting empty", path_.c_str(), std::strerror(err));
-            return state_;
-        }
-        // The file is there: what it holds is the player's, so it is never replaced.
-        log("settings: cannot read %s (%s), starting empty; the file is kept as it is", path_.c_str(),
-            std::strerror(err));
-        state_ = State::Unreadable;
-        return state_;
-    }
+// A folder, FIFO or device at the store's path is not ours to replace.
+bool isOtherThanAFile(const std::filesystem::path& file) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        log("settings: %s is not a regular file, starting empty", path_.c_str());
-        ::close(fd);
-        return state_;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
-        ::close(fd);
-        if (!renameAside(path_, static_cast<long long>(st.st_size))) state_ = State::Unreadable;
-        return state_;
-    }
+    return ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 
-    Loader loader;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Feeds the file to the loader line by line; false when a read failed part way.
+bool readLines(int fd, Loader& loader, const std::filesystem::path& file) {
     std::vector<char> buf(kReadChunk);
     std::string current;
     current.reserve(256);
     bool tooLong = false;
     bool pending = false;  // bytes seen after the last '\n'
-    bool readFailed = false;
+    bool first = true;
     std::size_t lineNumber = 0;
     for (;;) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
         if (n < 0) {
-            log("settings: read error in %s (%s), keeping what was read", path_.c_str(), std::strerror(errno));
-            readFailed = true;
-            pending = false;  // a line cut by the error is not the file's content
-            break;
+            log("settings: read error in %s (%s), keeping what was read", file.c_str(), std::strerror(errno));
+            return false;  // a line cut by the error is not the file's content
         }
         const char* p = buf.data();
         const char* end = p + n;
+        // A text editor may start the file with a byte-order mark; it is not part of the first key.
+        if (first && std::string_view(p, static_cast<std::size_t>(n)).substr(0, 3) == kByteOrderMark) p += 3;
+        first = false;
         while (p < end) {
             const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             const char* stop = nl ? nl : end;
             const auto len = static_cast<std::size_t>(stop - p);
             if (!tooLong) {
                 // Past the limit only the line's end matters, so memory stays bounded.
-                if (current.size() + len > kMaxLineBytes) {
+                if (current.size() + len > SettingsStore::kMaxLineBytes) {
                     tooLong = true;
                     current.clear();
                 } else {
@@ -458,17 +442,126 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     }
     // A last line without '\n' still counts; a torn one fails the checks above.
     if (pending) loader.line(++lineNumber, current, tooLong);
+    return true;
+}
 
-    loader.moveValuesInto(values_);
+void logRejections(Loader& loader) {
     for (const Rejection& r : loader.firstRejections()) {
         log("settings: line %zu rejected (%s)", r.line, describe(r).c_str());
     }
     if (loader.rejectedCount() > kMaxLoggedRejects) {
         log("settings: %zu more rejected lines not listed", loader.rejectedCount() - kMaxLoggedRejects);
     }
-    if (loader.rejectedCount() > 0 || readFailed) keepAside(fd, path_);
+}
+
+bool flushFailed(const char* step, const std::filesystem::path& what, int err) {
+    log("settings: flush failed (%s %s: %s)", step, what.c_str(), std::strerror(err));
+    return false;
+}
+
+// Drops a lock when it leaves scope.
+struct LockRelease {
+    int index;
+    ~LockRelease() { dropLock(index); }
+};
+
+}  // namespace
+
+SettingsStore& SettingsStore::shared() {
+    static SettingsStore store;
+    return store;
+}
+
+SettingsStore::~SettingsStore() { dropLock(lock_); }
+
+SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    // Dropped only after the new one is taken, so reopening the same store never lets it go.
+    const LockRelease previous{lock_};
+    lock_ = -1;
+    lockErrno_ = 0;
+    cleanWritePending_ = false;
+    path_ = file_ = file;
+    values_.clear();
+    state_ = State::Loaded;
+    if (path_.empty()) return state_;
+
+    if (int err = 0; !followLinks(file_, err)) {
+        log("settings: cannot read %s (%s), starting empty; the file is kept as it is", path_.c_str(),
+            std::strerror(err));
+        return state_ = State::Unreadable;
+    }
+    // Checked before the lock, so a device at the path never gets a lock file beside it.
+    if (isOtherThanAFile(file_)) {
+        log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
+        return state_ = State::NotAFile;
+    }
+    switch (takeLock(withSuffix(file_, ".lock"), lock_, lockErrno_)) {
+        case Lock::Busy:
+            log("settings: %s is in use by another process; running on defaults, nothing will be saved",
+                file_.c_str());
+            return state_ = State::InUse;
+        case Lock::Failed:
+            log("settings: cannot lock %s (%s); running on defaults, nothing will be saved",
+                withSuffix(file_, ".lock").c_str(), std::strerror(lockErrno_));
+            return state_ = State::NoLock;
+        case Lock::CannotCreate:
+            // A flush takes the lock once it can be made, and writes nothing before.
+            break;
+        case Lock::Held:
+            // A leftover from a flush that never reached its rename holds nothing committed.
+            removeLeftoverTemps(file_);
+            break;
+    }
+
+    // O_NONBLOCK so a FIFO swapped in since the check cannot hang the game.
+    int fd = openRetrying(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return state_;
+        if (err == ENOTDIR) {
+            log("settings: cannot read %s (%s), starting empty", file_.c_str(), std::strerror(err));
+            return state_;
+        }
+        // The file is there: what it holds is the player's, so it is never replaced.
+        log("settings: cannot read %s (%s), starting empty; the file is kept as it is", file_.c_str(),
+            std::strerror(err));
+        return state_ = State::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
+        ::close(fd);
+        return state_ = State::NotAFile;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        if (!renameAside(file_, static_cast<long long>(st.st_size))) state_ = State::Unreadable;
+        return state_;
+    }
+    load(fd);
     ::close(fd);
     return state_;
+}
+
+void SettingsStore::load(int fd) {
+    Loader loader;
+    const bool readWhole = readLines(fd, loader, file_);
+    loader.moveValuesInto(values_);
+    logRejections(loader);
+    if (loader.rejectedCount() == 0 && readWhole) return;
+    // Only a file read whole may be written back from what loaded; the copy holds the rest.
+    if (keepAside(fd, file_) && readWhole) cleanWritePending_ = true;
+}
+
+std::string SettingsStore::lockError() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::NoLock ? std::strerror(lockErrno_) : "";
+}
+
+bool SettingsStore::cleanWritePending() const {
+    std::lock_guard lock(mutex_);
+    return cleanWritePending_;
 }
 
 SettingsStore::State SettingsStore::state() const {
@@ -514,19 +607,37 @@ bool SettingsStore::flush() {
         log("settings: flush failed (no file opened)");
         return false;
     }
-    if (state_ == State::InUse) {
-        log("settings: flush refused (%s is in use by another process)", path_.c_str());
-        return false;
+    switch (state_) {
+        case State::Loaded: break;
+        case State::InUse:
+            log("settings: flush refused (%s is in use by another process)", file_.c_str());
+            return false;
+        case State::Unreadable:
+            log("settings: flush refused (%s could not be read at start and is kept as it is)", path_.c_str());
+            return false;
+        case State::NotAFile:
+            log("settings: flush failed (%s is not a regular file and is never replaced)", file_.c_str());
+            return false;
+        case State::NoLock: return flushFailed("lock", withSuffix(file_, ".lock"), lockErrno_);
     }
-    if (state_ == State::Unreadable) {
-        log("settings: flush refused (%s could not be read at start and is kept as it is)", path_.c_str());
-        return false;
+    if (lock_ < 0) {
+        // The lock could not be made at start; the store is never written without it.
+        const std::filesystem::path lockFile = withSuffix(file_, ".lock");
+        int err = 0;
+        const Lock taken = takeLock(lockFile, lock_, err);
+        if (taken == Lock::Busy) {
+            log("settings: flush refused (%s is in use by another process)", file_.c_str());
+            return false;
+        }
+        if (taken != Lock::Held) return flushFailed(taken == Lock::CannotCreate ? "create" : "lock", lockFile, err);
     }
-    auto fail = [](const char* step, const std::filesystem::path& what, int err) {
-        log("settings: flush failed (%s %s: %s)", step, what.c_str(), std::strerror(err));
-        return false;
-    };
+    if (!writeFile()) return false;
+    cleanWritePending_ = false;
+    return true;
+}
 
+// The file's new contents in one step: temp file, fsync, rename over the store, fsync folder.
+bool SettingsStore::writeFile() {
     std::string text;
     for (const auto& [key, value] : values_) {
         text += key;
@@ -535,9 +646,9 @@ bool SettingsStore::flush() {
         text += '\n';
     }
 
-    const std::filesystem::path tmp = tempFileFor(path_);
+    const std::filesystem::path tmp = tempFileFor(file_);
     int fd = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("create", tmp, errno);
+    if (fd < 0) return flushFailed("create", tmp, errno);
     const char* step = nullptr;
     if (!writeAll(fd, text.data(), text.size())) {
         step = "write";
@@ -551,16 +662,16 @@ bool SettingsStore::flush() {
     }
     if (step) {
         ::unlink(tmp.c_str());
-        return fail(step, tmp, err);
+        return flushFailed(step, tmp, err);
     }
     // The old file stays whole until this single step replaces it.
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
         err = errno;
         ::unlink(tmp.c_str());
-        return fail("rename", path_, err);
+        return flushFailed("rename", file_, err);
     }
-    const std::filesystem::path folder = folderOf(path_);
-    if (!syncFolder(folder)) return fail("fsync", folder, errno);
+    const std::filesystem::path folder = folderOf(file_);
+    if (!syncFolder(folder)) return flushFailed("fsync", folder, errno);
     return true;
 }
 

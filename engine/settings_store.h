@@ -25,6 +25,8 @@ public:
         Loaded,      // flushes write the file
         InUse,       // another process holds the store: empty, flushes refused
         Unreadable,  // the file exists but could not be read or set aside: empty, flushes refused
+        NotAFile,    // a folder, FIFO or device stands at the path: empty, never replaced
+        NoLock,      // the lock could not be taken: empty, flushes refused
     };
 
     SettingsStore() = default;
@@ -35,14 +37,21 @@ public:
     static SettingsStore& shared();
 
     // Points the store at a file and loads it, holding the advisory lock FILE.lock from
-    // now on. A missing file is an empty store. A damaged file keeps every well-formed
-    // entry, logs each rejected line with its number, and is copied aside (FILE.damaged-N)
-    // before anything overwrites it; an oversized one is renamed aside (FILE.oversized-N).
-    // Where the file is held by another process or cannot be read, the store runs empty in
-    // memory and never replaces the file; each refused flush logs one line.
+    // now on; a symlink is followed, and the file it names is the store. A missing file is
+    // an empty store. A damaged file keeps every well-formed entry, logs each rejected line
+    // with its number, and is copied aside (FILE.damaged-N) before anything overwrites it;
+    // an oversized one is renamed aside (FILE.oversized-N). Where the file is held by
+    // another process, cannot be read, is not a regular file or its lock cannot be taken,
+    // the store runs empty in memory and never replaces the file; each refused flush logs
+    // one line.
     State open(const std::filesystem::path& file);
     const std::filesystem::path& path() const { return path_; }
     State state() const;
+    // Why the lock could not be taken (state NoLock), for the host's own message.
+    std::string lockError() const;
+    // True from an open that kept a damaged file aside until the next successful flush:
+    // until then every start would find the same damage and copy it aside again.
+    bool cleanWritePending() const;
 
     int getIntegerForKey(std::string_view key) const;  // missing key: 0
     bool hasKey(std::string_view key) const;
@@ -55,9 +64,15 @@ public:
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
 private:
-    std::filesystem::path path_;
+    void load(int fd);
+    bool writeFile();
+
+    std::filesystem::path path_;  // as given
+    std::filesystem::path file_;  // what path_ names once symlinks are followed
     State state_ = State::Loaded;
     int lock_ = -1;  // index into the process's held locks, or -1
+    int lockErrno_ = 0;
+    bool cleanWritePending_ = false;
     std::map<std::string, int, std::less<>> values_;
     // Flush may come from the host's lifecycle thread while the game thread sets values.
     mutable std::mutex mutex_;

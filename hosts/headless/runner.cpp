@@ -158,10 +158,17 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
         fail(kBadInput, error);
         return;
     }
-    engine::SettingsStore::shared().reset();
-    if (engine::SettingsStore::shared().open(store_path_) == engine::SettingsStore::State::InUse) {
-        fail(kFailed, "the store " + store_path_ + " is in use by another process");
-        return;
+    auto& store = engine::SettingsStore::shared();
+    store.reset();
+    // Playing on would lose every save in silence.
+    switch (store.open(store_path_)) {
+        case engine::SettingsStore::State::InUse:
+            fail(kFailed, "the store " + store_path_ + " is in use by another process");
+            return;
+        case engine::SettingsStore::State::NoLock:
+            fail(kFailed, "the store " + store_path_ + " cannot be locked (" + store.lockError() + ")");
+            return;
+        default: break;
     }
 
     app::start_hook(nullptr);

@@ -352,6 +352,10 @@ std::vector<DamagedCase> damagedCases() {
          {{"a", 4}, {"b", 2}},
          {rejected(1, "duplicate key, replaced by line 3"), rejected(3, "duplicate key, replaced by line 4"),
           rejected(5, "value not a number")}},
+        // As a text editor saves it: the mark is not part of the first key.
+        {"ByteOrderMark", "\xEF\xBB\xBF" "case2=1\nno_of_hint=9\n", {{"case2", 1}, {"no_of_hint", 9}}, {}},
+        {"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}, {}},
+        {"ByteOrderMarkBeforeADamagedLine", "\xEF\xBB\xBF" "=1\nb=2\n", {{"b", 2}}, {rejected(1, "empty key")}},
         {"LineAtLimit", keyAtLimit + widest + "\n", {{keyAtLimit, INT_MIN}}, {}},
         {"LineOneOverLimit",
          "a=1\n" + keyAtLimit + "k" + widest + "\nb=2\n",
@@ -395,6 +399,19 @@ TEST_P(DamagedFileTest, KeepsWhatIsReadableAndSetsTheFileAside) {
         EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"settings.txt", "settings.txt.damaged-1"}));
         EXPECT_TRUE(readBytes(dir_ / "settings.txt.damaged-1") == c.bytes) << "copy differs";
     }
+
+    // Once the damage is kept aside, one flush writes the file clean, so the next start has
+    // nothing to copy aside again.
+    EXPECT_EQ(store.cleanWritePending(), !c.rejected.empty());
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(store.cleanWritePending());
+    engine::trace().clear();
+    SettingsStore again;
+    again.open(file_);
+    EXPECT_EQ(again.values(), c.loads);
+    EXPECT_TRUE(logs().empty());
+    EXPECT_FALSE(again.cleanWritePending());
+    EXPECT_EQ(filesIn(dir_).size(), c.rejected.empty() ? 1u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, DamagedFileTest, ::testing::ValuesIn(damagedCases()),
@@ -451,6 +468,7 @@ TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
     const UnreadableCase& c = GetParam();
     const fs::path file = c.make(dir_);
     const auto before = filesIn(dir_);
+    const fs::file_type kind = fs::symlink_status(file).type(), target = fs::status(file).type();
     SettingsStore store;
     store.open(file);
     EXPECT_TRUE(store.values().empty());
@@ -471,6 +489,8 @@ TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (")) << lines[0];
         EXPECT_EQ(filesIn(dir_), before) << "no temp file is left behind";
+        EXPECT_EQ(fs::symlink_status(file).type(), kind) << "what stands at the path is never replaced";
+        EXPECT_EQ(fs::status(file).type(), target);
     }
 }
 
@@ -492,12 +512,40 @@ INSTANTIATE_TEST_SUITE_P(Store, UnreadableTest,
                                                               ::mkfifo((dir / "settings.txt").c_str(), 0644);
                                                               return dir / "settings.txt";
                                                           },
-                                                          "is not a regular file", true}),
+                                                          "is not a regular file", false},
+                                           // Run as root, a flush would otherwise rename over the device.
+                                           UnreadableCase{"LinkToADevice",
+                                                          [](const fs::path& dir) {
+                                                              fs::create_symlink("/dev/null", dir / "settings.txt");
+                                                              return dir / "settings.txt";
+                                                          },
+                                                          "/dev/null is not a regular file", false},
+                                           UnreadableCase{"FolderInPlaceOfTheLock",
+                                                          [](const fs::path& dir) {
+                                                              writeBytes(dir / "settings.txt", "coins=5\n");
+                                                              fs::create_directory(dir / "settings.txt.lock");
+                                                              return dir / "settings.txt";
+                                                          },
+                                                          "cannot lock", false}),
                          [](const auto& param) { return param.param.name; });
 
-TEST_F(SettingsStoreTest, FileWithoutReadPermissionIsNeverReplaced) {
+// Stores the player cannot use as they stand: each is left exactly as it is.
+struct RefusedCase {
+    std::string name;
+    std::function<void(const fs::path& dir)> make;  // around a store file holding "coins=5"
+    SettingsStore::State state;
+    std::string openLogStarts;
+    std::string flushLogStarts;
+};
+
+class RefusedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedStoreTest, IsNeverReplaced) {
+    const RefusedCase& c = GetParam();
     writeBytes(file_, "coins=5\n");
-    fs::permissions(file_, fs::perms::none);
+    c.make(dir_);
+    const auto before = filesIn(dir_);
+    const auto mode = fs::symlink_status(file_).permissions();
     // A folder anyone may write, so only the store's own refusal keeps the file.
     fs::permissions(dir_, fs::perms::all);
     // Root reads any file, so the store runs in a child that gives up root first.
@@ -506,15 +554,15 @@ TEST_F(SettingsStoreTest, FileWithoutReadPermissionIsNeverReplaced) {
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         SettingsStore store;
-        if (store.open(file_) != SettingsStore::State::Unreadable || !store.values().empty()) ::_exit(4);
+        if (store.open(file_) != c.state || !store.values().empty()) ::_exit(4);
         auto lines = logs();
-        if (lines.size() != 1 || !startsWith(lines[0], "settings: cannot read ")) ::_exit(5);
+        if (lines.size() != 1 || !startsWith(lines[0], c.openLogStarts)) ::_exit(5);
         for (int i = 0; i < 2; ++i) {
             engine::trace().clear();
             store.setIntegerForKey("coins", 1);
             if (store.flush()) ::_exit(6);
             lines = logs();
-            if (lines.size() != 1 || !startsWith(lines[0], "settings: flush refused (")) ::_exit(7);
+            if (lines.size() != 1 || !startsWith(lines[0], c.flushLogStarts)) ::_exit(7);
         }
         ::_exit(0);
     }
@@ -522,10 +570,77 @@ TEST_F(SettingsStoreTest, FileWithoutReadPermissionIsNeverReplaced) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop root; 4: not refused; 5: load log; 6, 7: a flush";
-    EXPECT_EQ(readBytes(file_), "coins=5\n");
-    EXPECT_EQ(fs::status(file_).permissions(), fs::perms::none);
-    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+    EXPECT_EQ(filesIn(dir_), before);
+    EXPECT_EQ(fs::symlink_status(file_).permissions(), mode);
+    if (fs::is_regular_file(fs::symlink_status(file_))) {
+        fs::permissions(file_, fs::perms::owner_read);
+        EXPECT_EQ(readBytes(file_), "coins=5\n");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, RefusedStoreTest,
+    ::testing::Values(RefusedCase{"FileWithoutReadPermission",
+                                  [](const fs::path& dir) { fs::permissions(dir / "settings.txt", fs::perms::none); },
+                                  SettingsStore::State::Unreadable, "settings: cannot read ",
+                                  "settings: flush refused ("},
+                      // Without its lock a second process would lose flushes again.
+                      RefusedCase{"LockWithoutPermission",
+                                  [](const fs::path& dir) {
+                                      writeBytes(dir / "settings.txt.lock", "");
+                                      fs::permissions(dir / "settings.txt.lock", fs::perms::none);
+                                  },
+                                  SettingsStore::State::NoLock, "settings: cannot lock ", "settings: flush failed (lock "},
+                      RefusedCase{"LinkToItself",
+                                  [](const fs::path& dir) {
+                                      fs::rename(dir / "settings.txt", dir / "kept.txt");
+                                      fs::create_symlink("settings.txt", dir / "settings.txt");
+                                  },
+                                  SettingsStore::State::Unreadable, "settings: cannot read ",
+                                  "settings: flush refused ("}),
+    [](const auto& param) { return param.param.name; });
+
+// --- a store reached through symlinks -------------------------------------------------
+
+struct LinkCase {
+    std::string name;
+    std::string link;  // what the store path's link holds, relative to the test folder's "a"
+    std::string target;  // the file the store is, relative to the test folder
+};
+
+class LinkedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedStoreTest, FlushReplacesTheFileTheLinkNamesAndTheLinkStays) {
+    const LinkCase& c = GetParam();
+    fs::create_directories(dir_ / "a");
+    fs::create_directories(dir_ / "b");
+    const fs::path target = dir_ / c.target;
+    if (c.name != "Dangling") writeBytes(target, "coins=5\n");
+    if (c.name == "Chain") fs::create_symlink("../b/store.txt", dir_ / "a" / "middle");
+    const fs::path link = dir_ / "a" / "settings.txt";
+    fs::create_symlink(c.link.empty() ? target : fs::path(c.link), link);
+
+    SettingsStore store;
+    ASSERT_EQ(store.open(link), SettingsStore::State::Loaded);
+    EXPECT_TRUE(logs().empty());
+    const Values before = c.name == "Dangling" ? Values{} : Values{{"coins", 5}};
+    EXPECT_EQ(store.values(), before);
+    store.setIntegerForKey("gems", 1);
+    ASSERT_TRUE(store.flush());
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBytes(target), c.name == "Dangling" ? "gems=1\n" : "coins=5\ngems=1\n");
+    EXPECT_TRUE(fs::exists(target.string() + ".lock")) << "the lock goes with the file";
+    // A second process reaching the file by its own name is refused.
+    EXPECT_EQ(inChild([&] { return SettingsStore().open(target) == SettingsStore::State::InUse ? 0 : 1; }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, LinkedStoreTest,
+                         ::testing::Values(LinkCase{"Relative", "../b/store.txt", "b/store.txt"},
+                                           LinkCase{"Absolute", "", "b/store.txt"},
+                                           LinkCase{"Chain", "middle", "b/store.txt"},
+                                           LinkCase{"Dangling", "../b/new.txt", "b/new.txt"}),
+                         [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FlushWithoutOpenFails) {
     SettingsStore store;

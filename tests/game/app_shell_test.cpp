@@ -84,18 +84,23 @@ struct MarkerCase {
     const char* name;
     const char* stored_text;
     bool writes_temp_rate;
-    bool first_run;
+    bool writes_temp;
+    size_t flushes;
 };
 
+// Progress that loaded is never overwritten: a damaged or odd "temp" only gets what is missing.
 TEST_F(AppShellTest, MarkerKeysDecideWhatLaunchWrites) {
     const MarkerCase cases[] = {
-        {"empty store", "", true, true},
-        {"temp set, no temp_rate", "temp=1\n", true, false},
-        {"temp_rate set, temp 0", "temp=0\ntemp_rate=1\n", false, true},
-        {"temp 2", "temp=2\ntemp_rate=1\n", false, true},
-        {"temp -1", "temp=-1\ntemp_rate=1\n", false, true},
-        {"temp_rate 5 is rewritten", "temp=1\ntemp_rate=5\n", true, false},
-        {"both set", "temp=1\ntemp_rate=1\n", false, false},
+        {"no temp", "", true, true, 2},
+        {"temp set, no temp_rate", "temp=1\n", true, false, 1},
+        {"temp_rate set, temp 0", "temp=0\ntemp_rate=1\n", false, false, 0},
+        {"temp 2", "temp=2\ntemp_rate=1\n", false, false, 0},
+        {"temp -1", "temp=-1\ntemp_rate=1\n", false, false, 0},
+        {"temp_rate 5 is rewritten", "temp=1\ntemp_rate=5\n", true, false, 1},
+        {"both set", "temp=1\ntemp_rate=1\n", false, false, 0},
+        {"damaged temp line", "temp=l\ntemp_rate=1\n", false, true, 1},
+        // Kept aside, then written back clean once, so the next start copies nothing again.
+        {"damaged line, every key there", "temp=1\ntemp_rate=1\ncase2=\n", false, false, 1},
     };
     // Every first-run key but "temp" is there, so a store whose "temp" is 1 is complete.
     std::string progress;
@@ -108,9 +113,14 @@ TEST_F(AppShellTest, MarkerKeysDecideWhatLaunchWrites) {
         boot();
         const auto writes = store_events(events());
         EXPECT_EQ(count(writes, "set temp_rate 1"), c.writes_temp_rate ? 1u : 0u);
-        EXPECT_EQ(count(writes, "set temp 1"), c.first_run ? 1u : 0u);
-        EXPECT_EQ(writes.size(), (c.writes_temp_rate ? 2u : 0u) + (c.first_run ? 44u : 0u));
-        EXPECT_EQ(stored("no_of_hint"), c.first_run ? 2 : 9);
+        EXPECT_EQ(count(writes, "set temp 1"), c.writes_temp ? 1u : 0u);
+        EXPECT_EQ(count(writes, "flush"), c.flushes);
+        EXPECT_EQ(writes.size(), c.flushes + (c.writes_temp_rate ? 1u : 0u) + (c.writes_temp ? 1u : 0u));
+        EXPECT_EQ(stored("no_of_hint"), 9);
+        EXPECT_EQ(stored("case_7_levelno_3"), 1);
+        boot();  // started again: nothing to write, nothing damaged to keep aside
+        EXPECT_TRUE(store_events(events()).empty());
+        for (const auto& e : events()) EXPECT_EQ(e.find("damaged file kept"), std::string::npos) << e;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "game_fixture.h"
@@ -129,15 +130,40 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     }
 }
 
-TEST_F(RunnerTest, StoreHeldByAnotherProcessIsRefused) {
-    boot();  // this process plays on the store and holds it
-    run("frames 1");
-    const std::string before = slurp(options.store);
-    const Result r = run_program("--store " + options.store, "frames 1\nreward\nframes 1\n", dir());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("the store " + options.store + " is in use by another process"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("store set"), std::string::npos) << "the refused run writes nothing";
-    EXPECT_EQ(slurp(options.store), before);
+struct RefusedStore {
+    const char* name;
+    std::function<void()> setup;
+    std::string says;  // after "the store PATH "
+};
+
+// A run that could not save would lose the player's progress in silence.
+TEST_F(RunnerTest, StoreThatCannotBeLockedIsRefused) {
+    const RefusedStore cases[] = {
+        {"a folder where the lock goes",
+         [this] {
+             std::ofstream(options.store) << "temp=1\nno_of_hint=9\n";
+             std::filesystem::create_directory(options.store + ".lock");
+         },
+         "cannot be locked (Is a directory)"},
+        {"held by another process",
+         [this] {
+             std::filesystem::remove(options.store + ".lock");
+             std::filesystem::remove(options.store);
+             boot();  // this process plays on the store and holds it
+             run("frames 1");
+         },
+         "is in use by another process"},
+    };
+    for (const RefusedStore& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup();
+        const std::string before = slurp(options.store);
+        const Result r = run_program("--store " + options.store, "frames 1\nreward\nframes 1\n", dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("the store " + options.store + " " + c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("store set"), std::string::npos) << "the refused run writes nothing";
+        EXPECT_EQ(slurp(options.store), before);
+    }
     EXPECT_EQ(stored("no_of_hint"), 2);
 }
 
