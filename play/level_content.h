@@ -38,7 +38,8 @@ struct box_pictures {
     const char* solve = nullptr;
 };
 
-// The progress write of a solved level: key, value and the run-time mirror set to 2 with it.
+// The progress write of a solved level: key, the value that opens it (app::kCaseKeyOpen or
+// app::kLevelKeyOpen) and the run-time mirror set to app::kMirrorOpen with it.
 struct progress_key {
     const char* key = nullptr;
     int value = 0;

@@ -48,7 +48,7 @@ TEST_F(PlayOutcomeTest, SolvingWritesTheNextLockAndItSurvivesARestart) {
             EXPECT_EQ(frame_from(key_line, decided), decided + 420) << "progress 7 s after the outcome";
             EXPECT_EQ(writes, 1u) << "no other key changes";
             EXPECT_EQ(flushes, 1u);
-            EXPECT_EQ(*level.mirror, 2);
+            EXPECT_EQ(*level.mirror, app::kMirrorOpen);
         } else {
             EXPECT_EQ(writes, 0u) << "the last level stores nothing";
             EXPECT_EQ(flushes, 0u);
