@@ -72,6 +72,10 @@ struct level_content {
     piece_places slot_places{};
     const piece_places* piece_starts = &kPieceStarts;
     const char* backdrop_file = nullptr;
+    // The piece whose paper_state turns kPaperDoneMark once the last piece is placed. No longer
+    // reading placed, it latches the puzzle's end: the all-placed test fails on every later touch,
+    // so hiding the pieces and advancing the chosen box run once. 0 in the small levels, which have
+    // no pieces.
     int done_mark_piece = 0;
     const char* level_btn_scene = nullptr;  // none: the case's level selection
     const char* back_key_scene = nullptr;   // none: the case's level selection; kNoScene: the key only logs
