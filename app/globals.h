@@ -4,7 +4,17 @@
 #include "engine/node.h"
 #include "engine/settings_store.h"
 
-// Run-time mirrors: 1 at process start, 2 once the matching lock opens.
+namespace app {
+
+// The stored value that opens a lock: a case key ("case2".."case7") opens at 1, a level key
+// ("case_N_levelno_2/3") at 2. A run-time mirror of either kind holds kMirrorOpen once open.
+inline constexpr int kCaseKeyOpen = 1;
+inline constexpr int kLevelKeyOpen = 2;
+inline constexpr int kMirrorOpen = 2;
+
+}  // namespace app
+
+// Run-time mirrors: 1 at process start, app::kMirrorOpen once the matching lock opens.
 extern int case2_var, case3_var, case4_var, case5_var, case6_var, case7_var;
 extern int case1_level2_var, case1_level3_var;
 extern int case2_level2_var, case2_level3_var;

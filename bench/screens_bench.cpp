@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/globals.h"
 #include "engine/engine.h"
 #include "hosts/headless/runner.h"
 
@@ -47,7 +48,8 @@ private:
 
 void open_every_case() {
     auto& store = engine::SettingsStore::shared();
-    for (const char* key : {"case2", "case3", "case4", "case5", "case6", "case7"}) store.setIntegerForKey(key, 1);
+    for (const char* key : {"case2", "case3", "case4", "case5", "case6", "case7"})
+        store.setIntegerForKey(key, app::kCaseKeyOpen);
     store.setIntegerForKey("chack_lock_level", 2);
 }
 

@@ -51,7 +51,7 @@ public:
         }
         for (int c = 1; c <= 7; ++c)
             for (int l = 2; l <= 3; ++l)
-                if (engine::SettingsStore::shared().getIntegerForKey(app::level_key(c, l)) != 2)
+                if (engine::SettingsStore::shared().getIntegerForKey(app::level_key(c, l)) != app::kLevelKeyOpen)
                     throw std::runtime_error(engine::formatString("the walk left case %d level %d locked", c, l));
         return script_;
     }

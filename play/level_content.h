@@ -38,7 +38,8 @@ struct box_pictures {
     const char* solve = nullptr;
 };
 
-// The progress write of a solved level: key, value and the run-time mirror set to 2 with it.
+// The progress write of a solved level: key, the value that opens it (app::kCaseKeyOpen or
+// app::kLevelKeyOpen) and the run-time mirror set to app::kMirrorOpen with it.
 struct progress_key {
     const char* key = nullptr;
     int value = 0;
@@ -71,6 +72,10 @@ struct level_content {
     piece_places slot_places{};
     const piece_places* piece_starts = &kPieceStarts;
     const char* backdrop_file = nullptr;
+    // The piece whose paper_state turns kPaperDoneMark once the last piece is placed. No longer
+    // reading placed, it latches the puzzle's end: the all-placed test fails on every later touch,
+    // so hiding the pieces and advancing the chosen box run once. 0 in the small levels, which have
+    // no pieces.
     int done_mark_piece = 0;
     const char* level_btn_scene = nullptr;  // none: the case's level selection
     const char* back_key_scene = nullptr;   // none: the case's level selection; kNoScene: the key only logs

@@ -12,6 +12,29 @@
 
 namespace play {
 
+// Values of the int state fields below, kept as plain ints like the rest of the scene.
+
+// obj_found[k] is 0 until object k is found, then kObjFound. Once objects 1 to 5 are found,
+// obj_found[1] carries the search's phase instead: from the turn on, object 1 no longer reads as found.
+inline constexpr int kObjFound = 1;
+inline constexpr int kPageTurned = 2;  // objects 1 to 5 found: the panel shows objects 6 to 10
+inline constexpr int kSearchOver = 3;  // all ten found: the closed box comes
+
+// paper_state[k], a puzzle piece.
+inline constexpr int kPaperLoose = 0;
+inline constexpr int kPaperHeld = 1;      // the touch under way began on it: it follows the touch
+inline constexpr int kPaperPlaced = 2;    // in its slot
+inline constexpr int kPaperDoneMark = 3;  // every piece placed; set on content().done_mark_piece only
+
+// closed_box_state.
+inline constexpr int kClosedBoxShut = 1;    // until the touch that opens it
+inline constexpr int kClosedBoxOpened = 2;  // the choice boxes slide in
+
+// fail_box_state and solve_box_state.
+inline constexpr int kBoxOffered = 1;
+inline constexpr int kBoxChosen = 2;      // final in a small level; a large level's puzzle is still to do
+inline constexpr int kBoxPuzzleDone = 3;  // large variant only: every piece placed, the box's end asked for
+
 class playarea : public app::ScreenLayer {
 public:
     ~playarea() override;
@@ -100,7 +123,7 @@ protected:
     void schedule_failed_end();
     void schedule_solved_end();
 
-    bool search_over() const { return obj_found[1] == 3; }
+    bool search_over() const { return obj_found[1] == kSearchOver; }
     int piece_count() const { return piece_count_; }
     engine::Label* add_label(const std::string& text, float font_size, engine::TextAlign align, engine::Vec2 position,
                              float factor, int z = 0);

@@ -9,8 +9,8 @@ namespace play {
 using namespace engine;
 
 void playarea::test_closed_box(Vec2 p) {
-    if (closed_box_state != 1 || !hits(closed_box, p)) return;
-    closed_box_state = 2;
+    if (closed_box_state != kClosedBoxShut || !hits(closed_box, p)) return;
+    closed_box_state = kClosedBoxOpened;
     closed_box->setPosition(kParked);
     evidence_bg->setPosition(at(512, 384));
     fail_box->runAction(Sequence::create({MoveTo::create(1.0f, at(content().fail_box.slide))}));
@@ -20,24 +20,24 @@ void playarea::test_closed_box(Vec2 p) {
 void playarea::test_choice_boxes(Vec2 p) {
     // The failing box first: its move sends the solving box away before the solving test reads it.
     if (is_large()) {
-        if (fail_box_state == 1 && hits(fail_box, p)) {
-            fail_box_state = 2;
+        if (fail_box_state == kBoxOffered && hits(fail_box, p)) {
+            fail_box_state = kBoxChosen;
             choose_box(false);
         }
-        if (solve_box_state == 1 && hits(solve_box, p)) {
-            solve_box_state = 2;
+        if (solve_box_state == kBoxOffered && hits(solve_box, p)) {
+            solve_box_state = kBoxChosen;
             choose_box(true);
         }
         return;
     }
     // Small variant: the failing box has no state test; a second touch only sets the state again.
     if (hits(fail_box, p)) {
-        fail_box_state = 2;
+        fail_box_state = kBoxChosen;
         choose_box(false);
         schedule_failed_end();
     }
-    if (solve_box_state == 1 && hits(solve_box, p)) {
-        solve_box_state = 2;
+    if (solve_box_state == kBoxOffered && hits(solve_box, p)) {
+        solve_box_state = kBoxChosen;
         choose_box(true);
         schedule_solved_end();
     }
@@ -62,24 +62,24 @@ void playarea::test_pieces(Vec2 p) {
     if (!n) return;
     for (int k = 1; k <= n; ++k) {
         if (!hits(paper_piece[k], p)) continue;
-        paper_state[k] = 1;
+        paper_state[k] = kPaperHeld;
         // Placed only by a touch that begins on the piece while it overlaps its own slot.
         if (paper_piece[k]->getBoundingBox().intersectsRect(paper_slot[k]->getBoundingBox())) {
-            paper_state[k] = 2;
+            paper_state[k] = kPaperPlaced;
             paper_slot[k]->setVisible(true);
             paper_piece[k]->setPosition(kParked);
         }
     }
     for (int k = 1; k <= n; ++k)
-        if (paper_state[k] != 2) return;
+        if (paper_state[k] != kPaperPlaced) return;
     for (int k = 1; k <= n; ++k) paper_piece[k]->setVisible(false);
-    paper_state[content().done_mark_piece] = 3;
-    if (fail_box_state == 2) {
-        fail_box_state = 3;
+    paper_state[content().done_mark_piece] = kPaperDoneMark;
+    if (fail_box_state == kBoxChosen) {
+        fail_box_state = kBoxPuzzleDone;
         schedule_failed_end();
     }
-    if (solve_box_state == 2) {
-        solve_box_state = 3;
+    if (solve_box_state == kBoxChosen) {
+        solve_box_state = kBoxPuzzleDone;
         schedule_solved_end();
     }
 }

@@ -38,7 +38,7 @@ void playarea::case_solve(float) {
     check_lock = &SettingsStore::shared();
     check_lock->setIntegerForKey(key.key, key.value);
     check_lock->flush();
-    if (key.mirror) *key.mirror = 2;
+    if (key.mirror) *key.mirror = app::kMirrorOpen;
 }
 
 void playarea::case_faield(float) {

@@ -16,9 +16,9 @@ playarea::playarea(const level_content& content)
     : content_(content),
       piece_count_(content.playarea_variant == large ? content.piece_count() : 0),
       class_name_(formatString("case%d_level%d_playarea", content.level.case_no, content.level.level_no)) {
-    closed_box_state = 1;
-    fail_box_state = 1;
-    solve_box_state = 1;
+    closed_box_state = kClosedBoxShut;
+    fail_box_state = kBoxOffered;
+    solve_box_state = kBoxOffered;
     miss_penalty = 1;
 }
 

@@ -76,8 +76,8 @@ void playarea::Score_display(float) {
 
 void playarea::clue_show(float) {
     for (int k = 1; k <= 5; ++k)
-        if (obj_found[k] != 1) return;
-    obj_found[1] = 2;
+        if (obj_found[k] != kObjFound) return;
+    obj_found[1] = kPageTurned;
     panel_page = 1;
     for (int s = 1; s <= 5; ++s) panel_obj[s + 5]->setPosition(at(kPanelSlots[s]));
     for (int s = 1; s <= 5; ++s) panel_obj[s]->setPosition(at(kIconParking[s]));
@@ -86,18 +86,18 @@ void playarea::clue_show(float) {
 
 void playarea::obj_opacity(float) {
     for (int k = 1; k <= 10; ++k) {
-        if (obj_found[k] != 1) continue;
+        if (obj_found[k] != kObjFound) continue;
         touch_ready = 1;
         panel_obj[k]->setOpacity(k == 6 ? 100 : 80);
     }
 }
 
 void playarea::transparant(float) {
-    if (obj_found[1] != 2) return;
+    if (obj_found[1] != kPageTurned) return;
     for (int k = 2; k <= 10; ++k)
-        if (obj_found[k] != 1) return;
+        if (obj_found[k] != kObjFound) return;
     AdmobHelper::AppLovin_FullAd();
-    obj_found[1] = 3;
+    obj_found[1] = kSearchOver;
     unschedule("tick");
     dim_bg->setPosition(at(512, 384));
     closed_box->runAction(MoveTo::create(1.0f, at(512, 384)));

@@ -69,7 +69,7 @@ void playarea::test_search(Vec2 p) {
 void playarea::find_object(int k, Vec2 p) {
     touch_ready = 2;
     play_effect("buttontap.mp3");
-    obj_found[k] = 1;
+    obj_found[k] = kObjFound;
     // No test whether it was found before: an object still on its way is found and scores again.
     const Vec2 icon = panel_obj[k]->getPosition();
     obj[k]->runAction(Sequence::create({DelayTime::create(0.5f), MoveTo::create(0.5f, icon), DelayTime::create(0.1f),
@@ -82,8 +82,8 @@ void playarea::find_object(int k, Vec2 p) {
 
 void playarea::miss(Vec2 p) {
     score -= 5;
-    if (panel_page == 1 && obj_found[6] == 1 && obj_found[7] == 1 && obj_found[8] == 1 && obj_found[9] == 1 &&
-        obj_found[10] == 1)
+    if (panel_page == 1 && obj_found[6] == kObjFound && obj_found[7] == kObjFound && obj_found[8] == kObjFound &&
+        obj_found[9] == kObjFound && obj_found[10] == kObjFound)
         miss_penalty = 2;
     fly_score_label("-5", p, {255, 0, 0});
 }
@@ -116,7 +116,7 @@ void playarea::test_hint() {
     if (hint_lbl) hint_lbl->setString(formatString("%d", store.getIntegerForKey("no_of_hint")));
     auto first_not_found = [this](int from) {
         for (int k = from; k < from + 5; ++k)
-            if (obj_found[k] != 1) return k;
+            if (obj_found[k] != kObjFound) return k;
         return 0;
     };
     if (panel_page == 0 || content().hint_pulses_page_one_too) pulse_hint_target(first_not_found(1));
@@ -135,12 +135,12 @@ void playarea::pulse_hint_target(int k) {
 void playarea::onTouchMoved(Touch* touch) {
     const Vec2 q = touch->getLocation();
     for (int k = 1; k <= piece_count(); ++k)
-        if (paper_state[k] == 1) paper_piece[k]->setPosition(q);
+        if (paper_state[k] == kPaperHeld) paper_piece[k]->setPosition(q);
 }
 
 void playarea::onTouchEnded(Touch* touch) {
     for (int k = 1; k <= piece_count(); ++k)
-        if (paper_state[k] == 1) paper_state[k] = 0;
+        if (paper_state[k] == kPaperHeld) paper_state[k] = kPaperLoose;
     scheduleOnce(&playarea::transparant, "transparant", 3.0f);
     const Vec2 p = touch->getLocation();
     log("x= %f  y = %f", double(p.x), double(p.y));

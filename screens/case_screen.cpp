@@ -24,7 +24,7 @@ struct CaseTile {
     const char* picture;
     double x, y;
     std::uint8_t opacity;
-    const char* open_log;  // logged by lockopen when the case key reads 1
+    const char* open_log;  // logged by lockopen when the case key reads app::kCaseKeyOpen
     Scene* (*level_screen)();
 };
 
@@ -63,7 +63,7 @@ bool case_screen::init() {
 
     // Cases 6 and 7 are left to lockopen's first frame.
     for (int n = 2; n <= 5; ++n)
-        if (*app::case_mirror(n) == 2) case_tile[n]->setOpacity(255);
+        if (*app::case_mirror(n) == app::kMirrorOpen) case_tile[n]->setOpacity(255);
     log("4");
 
     schedule(&case_screen::lockopen, "lockopen");
@@ -85,9 +85,9 @@ void case_screen::lockopen(float) {
     log("4.1");
     const SettingsStore& store = SettingsStore::shared();
     for (int n = 2; n <= 7; ++n) {
-        if (store.getIntegerForKey(app::case_key(n)) != 1) continue;
+        if (store.getIntegerForKey(app::case_key(n)) != app::kCaseKeyOpen) continue;
         log("%s", kTiles[n].open_log);
-        *app::case_mirror(n) = 2;
+        *app::case_mirror(n) = app::kMirrorOpen;
         case_tile[n]->setOpacity(255);
     }
 }
@@ -101,7 +101,7 @@ void case_screen::Rate_lockopen(float) {
 }
 
 void case_screen::touch_case(int case_no, Vec2 p) {
-    if (case_no != 1 && *app::case_mirror(case_no) != 2) return;
+    if (case_no != 1 && *app::case_mirror(case_no) != app::kMirrorOpen) return;
     if (!case_tile[case_no]->getBoundingBox().containsPoint(p)) return;
     play_effect("gunsound.mp3");
     if (case_no == 3) {

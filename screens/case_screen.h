@@ -9,7 +9,7 @@ public:
     bool init() override;
     void onKeyReleased(int keyCode) override;
 
-    // Every frame: open the tiles whose case key reads 1, and the rate-us lock once rated.
+    // Every frame: open the tiles whose case key reads app::kCaseKeyOpen, and the rate-us lock once rated.
     void lockopen(float dt);
     void Rate_lockopen(float dt);
 
@@ -24,6 +24,6 @@ protected:
 
 private:
     void open_rate_lock();
-    // Tile `case_no` answers only while its mirror is 2; opens the case's level selection.
+    // Tile `case_no` answers only while its mirror is app::kMirrorOpen; opens the case's level selection.
     void touch_case(int case_no, engine::Vec2 p);
 };

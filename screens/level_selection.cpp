@@ -53,7 +53,8 @@ bool level_selection::init() {
     case1_log("5");
 
     for (int l = 2; l <= 3; ++l)
-        if (stored_key(l) == 2 || *app::level_mirror(case_no_, l) == 2) level_lock[l]->setPosition(app::kParked);
+        if (stored_key(l) == app::kLevelKeyOpen || *app::level_mirror(case_no_, l) == app::kMirrorOpen)
+            level_lock[l]->setPosition(app::kParked);
     log("6");
 
     lockopen(0);
@@ -69,9 +70,9 @@ bool level_selection::init() {
 void level_selection::lockopen(float) {
     case1_log("temp");
     for (int l = 2; l <= 3; ++l) {
-        if (stored_key(l) != 2) continue;
+        if (stored_key(l) != app::kLevelKeyOpen) continue;
         if (l == 2) case1_log("temp1");
-        *app::level_mirror(case_no_, l) = 2;
+        *app::level_mirror(case_no_, l) = app::kMirrorOpen;
         level_lock[l]->setPosition(app::kParked);
     }
 }
@@ -91,7 +92,7 @@ void level_selection::onTouchBegan(Touch* touch) {
         SceneManager::instance().replaceScene(case_screen::createScene());
     }
     for (int l = 1; l <= 3; ++l) {
-        const bool open = l == 1 || *app::level_mirror(case_no_, l) == 2;
+        const bool open = l == 1 || *app::level_mirror(case_no_, l) == app::kMirrorOpen;
         if (open && level_tile[l]->getBoundingBox().containsPoint(p)) open_level(l);
     }
 }

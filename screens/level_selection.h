@@ -11,7 +11,7 @@ public:
     bool init() override;
     void onKeyReleased(int keyCode) override;
 
-    // At set-up and every frame: a level whose key reads 2 opens.
+    // At set-up and every frame: a level whose key reads app::kLevelKeyOpen opens.
     void lockopen(float dt);
 
     engine::Sprite* bg_sprite = nullptr;

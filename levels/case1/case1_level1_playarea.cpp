@@ -13,6 +13,6 @@ const play::level_content case1_level1_playarea::content = play::large_fail_left
                      {741.623535, 423.934631}}},
     .done_mark_piece = 4,
     .box_files = {.closed = "box_04.png", .fail = "box_02.png", .solve = "box_01.png"},
-    .solve_key = {"case_1_levelno_2", 2, &case1_level2_var},
+    .solve_key = {"case_1_levelno_2", app::kLevelKeyOpen, &case1_level2_var},
     .logs_jnimethod = true,
 });

@@ -11,5 +11,5 @@ const play::level_content case1_level2_playarea::content = play::large_fail_righ
     .done_mark_piece = 1,
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c1_l2_box_03.png", .fail = "c1_l2_box_02.png", .solve = "c1_l2_box_01.png"},
-    .solve_key = {"case_1_levelno_3", 2, &case1_level3_var},
+    .solve_key = {"case_1_levelno_3", app::kLevelKeyOpen, &case1_level3_var},
 });

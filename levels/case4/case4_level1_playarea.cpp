@@ -17,6 +17,6 @@ const play::level_content case4_level1_playarea::content = play::late_case_scene
     .slot_places = kSlotPlaces,
     .done_mark_piece = 4,
     .box_files = {.closed = "c4_l1_box_03.png", .fail = "c4_l1_box_02.png", .solve = "c4_l1_box_01.png"},
-    .solve_key = {"case_4_levelno_2", 2, &case4_level2_var},
+    .solve_key = {"case_4_levelno_2", app::kLevelKeyOpen, &case4_level2_var},
     .logs_jnimethod = true,
 }));

@@ -20,5 +20,5 @@ const play::level_content case4_level2_playarea::content = play::late_case_scene
     .level = {.case_no = 4, .level_no = 2},
     .obj_places = &kObjPlaces,
     .box_files = {.closed = "c4_l2_box_03.png", .fail = "c4_l2_box_01.png", .solve = "c4_l2_box_02.png"},
-    .solve_key = {"case_4_levelno_3", 2, &case4_level3_var},
+    .solve_key = {"case_4_levelno_3", app::kLevelKeyOpen, &case4_level3_var},
 }));

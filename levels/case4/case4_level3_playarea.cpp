@@ -15,5 +15,5 @@ const play::level_content case4_level3_playarea::content = play::late_case_scene
     .done_mark_piece = 1,
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c4_l3_box_03.png", .fail = "c4_l3_box_02.png", .solve = "c4_l3_box_01.png"},
-    .solve_key = {"case5", 1, &case5_var},
+    .solve_key = {"case5", app::kCaseKeyOpen, &case5_var},
 });

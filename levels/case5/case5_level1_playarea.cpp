@@ -14,5 +14,5 @@ const play::level_content case5_level1_playarea::content = play::case5_scene(pla
     .done_mark_piece = 4,
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c5_l1_box_03.png", .fail = "c5_l1_box_02.png", .solve = "c5_l1_box_01.png"},
-    .solve_key = {"case_5_levelno_2", 2, &case5_level2_var},
+    .solve_key = {"case_5_levelno_2", app::kLevelKeyOpen, &case5_level2_var},
 }));

@@ -9,5 +9,5 @@ const play::level_content case5_level2_playarea::content = play::case5_scene({
     .fail_box = play::box_staying(-500, 800, -2000),
     .solve_box = play::box_moving(1500, 250, 250, 2000),
     .box_files = {.closed = "c5_l2_box_03.png", .fail = "c5_l2_box_01.png", .solve = "c5_l2_box_02.png"},
-    .solve_key = {"case_5_levelno_3", 2, &case5_level3_var},
+    .solve_key = {"case_5_levelno_3", app::kLevelKeyOpen, &case5_level3_var},
 });

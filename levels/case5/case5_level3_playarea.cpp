@@ -15,6 +15,6 @@ const play::level_content case5_level3_playarea::content = play::case5_scene(pla
     .done_mark_piece = 1,
     .back_key_scene = play::kNoScene,
     .box_files = {.closed = "c5_l3_box_03.png", .fail = "c5_l3_box_02.png", .solve = "c5_l3_box_01.png"},
-    .solve_key = {"case6", 1, &case6_var},
+    .solve_key = {"case6", app::kCaseKeyOpen, &case6_var},
     .plain_pulse_scales = true,
 }));

@@ -30,6 +30,6 @@ const play::level_content case6_level2_playarea::content = play::late_case_scene
     .backdrop_file = "T_shirt.png",
     .done_mark_piece = 1,
     .box_files = {.closed = "c6_l2_box_03.png", .fail = "c6_l2_box_02.png", .solve = "c6_l2_box_01.png"},
-    .solve_key = {"case_6_levelno_3", 2, &case6_level3_var},
+    .solve_key = {"case_6_levelno_3", app::kLevelKeyOpen, &case6_level3_var},
     .jail_shows_slots = true,
 }));

@@ -9,5 +9,5 @@ const play::level_content case6_level3_playarea::content = play::late_case_scene
     .fail_box = play::box_staying(-500, 800, -2000),
     .solve_box = play::box_moving(1500, 250, 250, 2000),
     .box_files = {.closed = "c6_l3_box_03.png", .fail = "c6_l3_box_01.png", .solve = "c6_l3_box_02.png"},
-    .solve_key = {"case7", 1, &case7_var},
+    .solve_key = {"case7", app::kCaseKeyOpen, &case7_var},
 });

@@ -11,6 +11,6 @@ const play::level_content case7_level1_playarea::content = play::late_case_scene
     .backdrop_file = "gun_05.png",
     .done_mark_piece = 1,
     .box_files = {.closed = "c7_l1_box_03.png", .fail = "c7_l1_box_02.png", .solve = "c7_l1_box_01.png"},
-    .solve_key = {"case_7_levelno_2", 2, &case7_level2_var},
+    .solve_key = {"case_7_levelno_2", app::kLevelKeyOpen, &case7_level2_var},
     .jail_shows_slots = true,
 }));

@@ -72,12 +72,12 @@ TEST_F(AppShellTest, SecondLaunchWritesNothingAndKeepsProgress) {
     boot();
     run("frames 1");
     engine::SettingsStore::shared().setIntegerForKey("no_of_hint", 7);
-    engine::SettingsStore::shared().setIntegerForKey("case_1_levelno_2", 2);
+    engine::SettingsStore::shared().setIntegerForKey("case_1_levelno_2", app::kLevelKeyOpen);
     engine::SettingsStore::shared().flush();
     boot();  // the game started again on the same store
     EXPECT_TRUE(store_events(events()).empty());
     EXPECT_EQ(stored("no_of_hint"), 7);
-    EXPECT_EQ(stored("case_1_levelno_2"), 2);
+    EXPECT_EQ(stored("case_1_levelno_2"), app::kLevelKeyOpen);
 }
 
 struct MarkerCase {

@@ -140,7 +140,8 @@ TEST_F(PlayMendTest, ChoiceStopsBothSlidesSoTheOtherBoxNeverComesBack) {
         EXPECT_EQ(count(after, "host AppLovin_FullAd"), c.near_solves ? 1u : 0u) << "jail sequence only when solving";
         EXPECT_EQ(a->complete_popup->getScaleX(), c.near_solves ? 1.0f : 0.0f);
         EXPECT_EQ(a->fail_popup->getScaleX(), c.near_solves ? 0.0f : 1.0f);
-        EXPECT_EQ(c.near_solves ? a->fail_box_state : a->solve_box_state, 1) << "the other box was never chosen";
+        EXPECT_EQ(c.near_solves ? a->fail_box_state : a->solve_box_state, play::kBoxOffered)
+            << "the other box was never chosen";
     }
 }
 
@@ -162,12 +163,12 @@ TEST_F(PlayMendTest, OneLevelNeverSchedulesBothOutcomes) {
     play::playarea* a = area();
     const Level level{"reachable_fixture", a->content(), false, nullptr, 0, nullptr, nullptr, nullptr};
     run(find_all(level) + playtest::open_box() + "tap 800 384\nframes 1\n");
-    ASSERT_EQ(a->solve_box_state, 2);
+    ASSERT_EQ(a->solve_box_state, play::kBoxChosen);
     EXPECT_EQ(pos(a->fail_box), Vec2(250, 384));
     mark();
     run("tap 250 384\nwait 10");
     const auto after = events_since_mark();
-    EXPECT_EQ(a->fail_box_state, 2) << "the touch still counts as a choice";
+    EXPECT_EQ(a->fail_box_state, play::kBoxChosen) << "the touch still counts as a choice";
     EXPECT_EQ(count(after, "host AppLovin_FullAd"), 1u) << "the jail sequence";
     EXPECT_EQ(a->complete_popup->getScaleX(), 1.0f);
     EXPECT_EQ(a->fail_popup->getScaleX(), 0.0f) << "no failed end over the solved one";
@@ -187,7 +188,7 @@ TEST_F(PlayMendTest, TimedOutLevelCannotBeSolvedByTheSearchEndingLate) {
             run(tap(playtest::object_place(level.content, 10)));
             run("wait 4");
             play::playarea* a = area();
-            ASSERT_EQ(a->obj_found[1], 3) << "the search ended after the time-out";
+            ASSERT_EQ(a->obj_found[1], play::kSearchOver) << "the search ended after the time-out";
             EXPECT_EQ(a->fail_popup->getScaleX(), 1.0f);
             mark();
             run(playtest::open_box() + playtest::choose(level, solving) + playtest::place_pieces(level) + "wait 10");
@@ -215,7 +216,7 @@ TEST_F(PlayMendTest, ScoreFailureInTheEvidencePhaseLeavesTheLevelUnsolvable) {
         run(find(level, 1, 5) + "wait 0.4\n" + find(level, 6, 9) + misses + tap(kMissSpot) + tap(kMissSpot) +
             tap(object_place(level.content, 10)) + "wait 4");
         play::playarea* a = area();
-        ASSERT_EQ(a->obj_found[1], 3) << "the search is over";
+        ASSERT_EQ(a->obj_found[1], play::kSearchOver) << "the search is over";
         ASSERT_EQ(a->score, -30);
         EXPECT_EQ(a->fail_popup->getScaleX(), 0.0f);
         mark();
@@ -224,7 +225,8 @@ TEST_F(PlayMendTest, ScoreFailureInTheEvidencePhaseLeavesTheLevelUnsolvable) {
         EXPECT_EQ(pos(a->dim_bg), Vec2(512, 384)) << "failed by score";
         run(choose(level, true) + place_pieces(level) + "wait 10");
         const auto after = events_since_mark();
-        EXPECT_EQ(a->solve_box_state, level.large ? 3 : 2) << "the touch still counts as a choice";
+        EXPECT_EQ(a->solve_box_state, level.large ? play::kBoxPuzzleDone : play::kBoxChosen)
+            << "the touch still counts as a choice";
         EXPECT_EQ(count(after, "host AppLovin_FullAd"), 0u) << "no jail sequence";
         for (const auto& e : after) EXPECT_NE(e.rfind("store", 0), 0u) << e;
         EXPECT_EQ(pos(a->jail_sprite), Vec2(2000, 2000));

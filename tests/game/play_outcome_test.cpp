@@ -48,7 +48,7 @@ TEST_F(PlayOutcomeTest, SolvingWritesTheNextLockAndItSurvivesARestart) {
             EXPECT_EQ(frame_from(key_line, decided), decided + 420) << "progress 7 s after the outcome";
             EXPECT_EQ(writes, 1u) << "no other key changes";
             EXPECT_EQ(flushes, 1u);
-            EXPECT_EQ(*level.mirror, 2);
+            EXPECT_EQ(*level.mirror, app::kMirrorOpen);
         } else {
             EXPECT_EQ(writes, 0u) << "the last level stores nothing";
             EXPECT_EQ(flushes, 0u);
@@ -253,19 +253,20 @@ TEST_F(PlayOutcomeTest, PuzzleLiesWhereTheLevelSays) {
             for (int k = 1; k <= n; ++k) {
                 const play::place from = c.starts[k - 1], to = c.slots[k - 1];
                 run(at("down", from) + at("move", to) + at("up", to));
-                EXPECT_EQ(a->paper_state[k], 0) << k;
+                EXPECT_EQ(a->paper_state[k], play::kPaperLoose) << k;
                 EXPECT_NEAR(pos(a->paper_piece[k]).x, to.x, 1e-3) << "let go where the touch ended: " << k;
                 EXPECT_NEAR(pos(a->paper_piece[k]).y, to.y, 1e-3) << k;
-                EXPECT_EQ(solving ? a->solve_box_state : a->fail_box_state, 2) << "not complete before piece " << k;
+                EXPECT_EQ(solving ? a->solve_box_state : a->fail_box_state, play::kBoxChosen)
+                    << "not complete before piece " << k;
                 run(tap(to));
                 EXPECT_TRUE(a->paper_slot[k]->isVisible()) << k;
                 EXPECT_EQ(pos(a->paper_piece[k]), engine::Vec2(2000, 2000)) << k;
             }
             for (int k = 1; k <= n; ++k) {
-                EXPECT_EQ(a->paper_state[k], k == c.done_mark ? 3 : 2) << k;
+                EXPECT_EQ(a->paper_state[k], k == c.done_mark ? play::kPaperDoneMark : play::kPaperPlaced) << k;
                 EXPECT_FALSE(a->paper_piece[k]->isVisible()) << k;
             }
-            EXPECT_EQ(solving ? a->solve_box_state : a->fail_box_state, 3);
+            EXPECT_EQ(solving ? a->solve_box_state : a->fail_box_state, play::kBoxPuzzleDone);
         }
     }
 }

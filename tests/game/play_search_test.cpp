@@ -18,7 +18,7 @@ TEST_F(PlaySearchTest, FindScoresAndTheObjectFliesToItsIcon) {
     run(tap(o1));
     EXPECT_TRUE(in_order(events_since_mark(), {"effect buttontap.mp3", touch_log(o1.x, o1.y)}));
     EXPECT_EQ(a->score, 10);
-    EXPECT_EQ(a->obj_found[1], 1);
+    EXPECT_EQ(a->obj_found[1], play::kObjFound);
     EXPECT_EQ(a->score_fly_lbl->getString(), "+10");
     EXPECT_EQ(a->score_fly_lbl->getColor(), (engine::Color3B{255, 255, 0}));
     ASSERT_NE(a->find_particle, nullptr);
@@ -99,7 +99,7 @@ TEST_F(PlaySearchTest, PanelTurnsWithinOneSecondOfTheFifthFind) {
                 if (a->panel_page == 1) turned = f;
             }
             EXPECT_EQ(turned, c.frames_to_turn);
-            EXPECT_EQ(a->obj_found[1], 2);
+            EXPECT_EQ(a->obj_found[1], play::kPageTurned);
             EXPECT_EQ(pos(a->panel_obj[6]), Vec2(362.24762f, 704.473083f));
             EXPECT_EQ(pos(a->panel_obj[10]), Vec2(696.697449f, 701.478027f));
             EXPECT_EQ(pos(a->panel_obj[1]), Vec2(229.466049f, 1000));
@@ -129,8 +129,8 @@ TEST_F(PlaySearchTest, EveryObjectIsFoundWhereTheLevelPlacesIt) {
             script += tap(p) + (k == 5 ? "wait 1.1\n" : "wait 0.7\n");
         }
         run(script + "wait 4");
-        for (int k = 2; k <= 10; ++k) EXPECT_EQ(a->obj_found[k], 1) << k;
-        EXPECT_EQ(a->obj_found[1], 3) << "the search is over";
+        for (int k = 2; k <= 10; ++k) EXPECT_EQ(a->obj_found[k], play::kObjFound) << k;
+        EXPECT_EQ(a->obj_found[1], play::kSearchOver) << "the search is over";
         EXPECT_EQ(a->score, 100);
     }
 }
@@ -159,7 +159,7 @@ TEST_F(PlaySearchTest, SecondPageMissesStopAfterTheFirstMissOnceAllAreFound) {
         run(playtest::open_box() + tap(playtest::kMissSpot) + "frames 1");
         EXPECT_EQ(area()->score, 95);
         EXPECT_EQ(area()->miss_penalty, 2);
-        EXPECT_EQ(area()->closed_box_state, 2);
+        EXPECT_EQ(area()->closed_box_state, play::kClosedBoxOpened);
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(PlaySearchTest, ScaledViewTestsTouchesFortyUnitsLower) {
     const play::place o1 = playtest::object_place(playtest::kLarge.content, 1);
     mark();
     run(playtest::at("tap", {o1.x, o1.y + 40}));
-    EXPECT_EQ(area()->obj_found[1], 1);
+    EXPECT_EQ(area()->obj_found[1], play::kObjFound);
     EXPECT_EQ(count(events_since_mark(), touch_log(o1.x, o1.y + 40)), 1u) << "logged uncorrected";
     EXPECT_EQ(area()->getScaleY(), 0.9f);
 }

@@ -81,7 +81,7 @@ TEST_F(CaseScreenTest, EachCaseKeyOpensExactlyItsOwnTileFromTheFirstFrame) {
     const CaseKeyRow rows[] = {{2, "5"}, {3, "6"}, {4, "7"}, {5, "8"}, {6, "8"}, {7, "8"}};
     for (const CaseKeyRow& row : rows) {
         SCOPED_TRACE(row.case_no);
-        boot_with({{app::case_key(row.case_no), 1}});
+        boot_with({{app::case_key(row.case_no), app::kCaseKeyOpen}});
         open("case_screen");
         EXPECT_EQ(opacity(row.case_no), 180);  // the mirror is still 1 in a new process
         mark();
@@ -89,7 +89,7 @@ TEST_F(CaseScreenTest, EachCaseKeyOpensExactlyItsOwnTileFromTheFirstFrame) {
         EXPECT_EQ(since_mark("log"), (std::vector<std::string>{"4.1", row.log_text, "4.1"}));
         for (int n = 2; n <= 7; ++n) {
             EXPECT_EQ(opacity(n), n == row.case_no ? 255 : 180) << "case " << n;
-            EXPECT_EQ(*app::case_mirror(n), n == row.case_no ? 2 : 1) << "case " << n;
+            EXPECT_EQ(*app::case_mirror(n), n == row.case_no ? app::kMirrorOpen : 1) << "case " << n;
         }
         mark();
         press(screen()->case_tile[row.case_no]);
@@ -125,8 +125,8 @@ TEST_F(CaseScreenTest, OnlyTheOpenValuesOpenALock) {
 
 TEST_F(CaseScreenTest, MirrorsOpenCasesTwoToFiveAtSetUpAndSixAndSevenOnlyToTouches) {
     boot();
-    case4_var = 2;
-    case6_var = 2;
+    case4_var = app::kMirrorOpen;
+    case6_var = app::kMirrorOpen;
     open("case_screen");
     EXPECT_EQ(opacity(4), 255);
     EXPECT_EQ(opacity(6), 180);
@@ -142,15 +142,15 @@ TEST_F(CaseScreenTest, KeyOpenedWhileShownOpensAtTheNextFrame) {
     boot();
     open("case_screen");
     run("frames 5");
-    store({{"case5", 1}});
+    store({{"case5", app::kCaseKeyOpen}});
     EXPECT_EQ(opacity(5), 180);
     run("frames 1");
     EXPECT_EQ(opacity(5), 255);
-    EXPECT_EQ(case5_var, 2);
+    EXPECT_EQ(case5_var, app::kMirrorOpen);
 }
 
 TEST_F(CaseScreenTest, CaseThreeOpenAndNotRatedAddsAPopupAtZOrderHundred) {
-    boot_with({{"case3", 1}});
+    boot_with({{"case3", app::kCaseKeyOpen}});
     open("case_screen");
     run("frames 1");
     mark();
@@ -165,7 +165,7 @@ TEST_F(CaseScreenTest, CaseThreeOpenAndNotRatedAddsAPopupAtZOrderHundred) {
 }
 
 TEST_F(CaseScreenTest, RateOpensCaseThreeFromThenOnAlsoAfterARestart) {
-    boot_with({{"case3", 1}});
+    boot_with({{"case3", app::kCaseKeyOpen}});
     open("case_screen");
     run("frames 1");
     press(screen()->case_tile[3]);
@@ -219,7 +219,7 @@ TEST_F(CaseScreenTest, RatedButCaseThreeStillClosedShowsOpenYetAnswersNothing) {
 }
 
 TEST_F(CaseScreenTest, CancelChangesNothingAndTheNextTouchAddsASecondPopup) {
-    boot_with({{"case3", 1}});
+    boot_with({{"case3", app::kCaseKeyOpen}});
     open("case_screen");
     run("frames 1");
     press(screen()->case_tile[3]);
@@ -314,7 +314,7 @@ class RateUsPopupTest : public CaseScreenTest {
 protected:
     // Case 3 open, not rated, its popup on the case selection.
     void show_popup() {
-        boot_with({{"case3", 1}});
+        boot_with({{"case3", app::kCaseKeyOpen}});
         open("case_screen");
         run("frames 1");
         press(screen()->case_tile[3]);

@@ -38,7 +38,8 @@ protected:
     static void expect_mirrors(int open_case, int open_level) {
         for (int c = 1; c <= 7; ++c)
             for (int l = 2; l <= 3; ++l)
-                EXPECT_EQ(*app::level_mirror(c, l), c == open_case && l == open_level ? 2 : 1) << c << " " << l;
+                EXPECT_EQ(*app::level_mirror(c, l), c == open_case && l == open_level ? app::kMirrorOpen : 1)
+                    << c << " " << l;
     }
 };
 
@@ -70,7 +71,7 @@ TEST_F(LevelSelectionTest, EveryBuildAsksForAFullScreenAdFirst) {
     for (int c = 1; c <= 7; ++c) {
         SCOPED_TRACE(c);
         new_game();
-        if (c > 1) *app::case_mirror(c) = 2;
+        if (c > 1) *app::case_mirror(c) = app::kMirrorOpen;
         get_rateus_item = 2;
         mark();
         open(name(c));
@@ -104,7 +105,7 @@ TEST_F(LevelSelectionTest, EachLevelKeyOpensExactlyItsOwnTileAtSetUp) {
     for (int c = 1; c <= 7; ++c) {
         for (int l = 2; l <= 3; ++l) {
             SCOPED_TRACE(testing::Message() << "case " << c << " level " << l);
-            boot_with({{app::level_key(c, l), 2}});
+            boot_with({{app::level_key(c, l), app::kLevelKeyOpen}});
             open(name(c));
             // The lock check runs before the set-up ends.
             EXPECT_TRUE(parked(screen()->level_lock[l]));
@@ -132,13 +133,13 @@ TEST_F(LevelSelectionTest, OnlyTheValueTwoOpensALevel) {
 
 TEST_F(LevelSelectionTest, MirrorWithoutItsKeyParksTheLockAndOpensTheTile) {
     boot();
-    case2_level3_var = 2;
+    case2_level3_var = app::kMirrorOpen;
     open(name(2));
     run("frames 5");
     EXPECT_TRUE(parked(screen()->level_lock[3]));
     EXPECT_FALSE(parked(screen()->level_lock[2]));
     EXPECT_EQ(stored("case_2_levelno_3"), 1);
-    EXPECT_EQ(case2_level3_var, 2);
+    EXPECT_EQ(case2_level3_var, app::kMirrorOpen);
     expect_tile_silent(2);
     expect_tile_opens(2, 3);
 }
@@ -147,11 +148,11 @@ TEST_F(LevelSelectionTest, KeyOpenedWhileShownOpensAtTheNextFrame) {
     boot();
     open(name(4));
     run("frames 2");
-    store({{"case_4_levelno_2", 2}});
+    store({{"case_4_levelno_2", app::kLevelKeyOpen}});
     EXPECT_FALSE(parked(screen()->level_lock[2]));
     run("frames 1");
     EXPECT_TRUE(parked(screen()->level_lock[2]));
-    EXPECT_EQ(case4_level2_var, 2);
+    EXPECT_EQ(case4_level2_var, app::kMirrorOpen);
     EXPECT_EQ(case4_level3_var, 1);
 }
 
@@ -174,7 +175,7 @@ TEST_F(LevelSelectionTest, CaseOneAloneWritesItsDiagnosticLogs) {
     for (const LogRow& row : rows) {
         SCOPED_TRACE(testing::Message() << "case " << row.case_no << " level " << row.open_level);
         new_game();
-        if (row.open_level) store({{app::level_key(row.case_no, row.open_level), 2}});
+        if (row.open_level) store({{app::level_key(row.case_no, row.open_level), app::kLevelKeyOpen}});
         mark();
         open(name(row.case_no));
         EXPECT_EQ(since_mark("log"), row.set_up);

@@ -50,7 +50,7 @@ protected:
                 // Back on the case's selection, which shows the next level open.
                 ASSERT_EQ(scene_name(), "case" + std::to_string(c) + "_levelscreen");
                 ++l;
-                EXPECT_EQ(stored(app::level_key(c, l)), 2);
+                EXPECT_EQ(stored(app::level_key(c, l)), app::kLevelKeyOpen);
                 EXPECT_TRUE(parked(layer<level_selection>()->level_lock[l]));
                 if (l == 2) {
                     EXPECT_FALSE(parked(layer<level_selection>()->level_lock[3])) << "only the next level opens";
@@ -60,7 +60,7 @@ protected:
             if (scene_name() != "case_screen") press(layer<level_selection>()->home_btn);
             ++c;
             l = 1;
-            EXPECT_EQ(stored(app::case_key(c)), 1);
+            EXPECT_EQ(stored(app::case_key(c)), app::kCaseKeyOpen);
             run("frames 1");
             EXPECT_EQ(layer<case_screen>()->case_tile[c]->getOpacity(), 255) << "case " << c << " shows open";
             open_case(c);
@@ -89,7 +89,7 @@ TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
     walk(1, 1, 1, 3);
     // Case 1 level 3 leads to the case selection, where case 2 is open.
     ASSERT_EQ(scene_name(), "case_screen");
-    EXPECT_EQ(stored("case2"), 1);
+    EXPECT_EQ(stored("case2"), app::kCaseKeyOpen);
     run("frames 1");
     EXPECT_EQ(layer<case_screen>()->case_tile[2]->getOpacity(), 255);
     EXPECT_EQ(layer<case_screen>()->case_tile[3]->getOpacity(), 180);
@@ -100,19 +100,23 @@ TEST_F(ScreenWalkTest, FromBootThroughCaseOneToCaseTwo) {
 }
 
 TEST_F(ScreenWalkTest, FromCaseTwoLevelThreeToCaseFourLevelTwo) {
-    boot_into_case_selection({{"case2", 1}, {"case_2_levelno_2", 2}, {"case_2_levelno_3", 2}});
+    boot_into_case_selection({{"case2", app::kCaseKeyOpen},
+                              {"case_2_levelno_2", app::kLevelKeyOpen},
+                              {"case_2_levelno_3", app::kLevelKeyOpen}});
     walk(2, 3, 4, 2);
     ASSERT_EQ(scene_name(), "case4_levelscreen");
-    EXPECT_EQ(stored("case_4_levelno_3"), 2);
+    EXPECT_EQ(stored("case_4_levelno_3"), app::kLevelKeyOpen);
     EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
 }
 
 TEST_F(ScreenWalkTest, FromCaseFourLevelThreeToCaseFiveLevelThree) {
-    boot_into_case_selection({{"case4", 1}, {"case_4_levelno_2", 2}, {"case_4_levelno_3", 2}});
+    boot_into_case_selection({{"case4", app::kCaseKeyOpen},
+                              {"case_4_levelno_2", app::kLevelKeyOpen},
+                              {"case_4_levelno_3", app::kLevelKeyOpen}});
     walk(4, 3, 5, 3);
     // Case 5 level 3 leads back to case 5's selection, though it has opened case 6.
     ASSERT_EQ(scene_name(), "case5_levelscreen");
-    EXPECT_EQ(stored("case6"), 1);
+    EXPECT_EQ(stored("case6"), app::kCaseKeyOpen);
     press(layer<level_selection>()->home_btn);
     ASSERT_EQ(scene_name(), "case_screen");
     run("frames 1");
@@ -124,10 +128,10 @@ TEST_F(ScreenWalkTest, FromCaseFourLevelThreeToCaseFiveLevelThree) {
 
 // The last two cases: case 7 opens from case 6 level 3, and the game's last level stores nothing.
 TEST_F(ScreenWalkTest, FromCaseSixLevelOneToTheEnd) {
-    boot_into_case_selection({{"case6", 1}});
+    boot_into_case_selection({{"case6", app::kCaseKeyOpen}});
     walk(6, 1, 7, 3);
     ASSERT_EQ(scene_name(), "case7_levelscreen");
-    EXPECT_EQ(stored("case7"), 1);
+    EXPECT_EQ(stored("case7"), app::kCaseKeyOpen);
     EXPECT_TRUE(parked(layer<level_selection>()->level_lock[3]));
     // From the last level's scene to its level button: its complete panel, and not one store line.
     const auto all = events();
@@ -138,12 +142,15 @@ TEST_F(ScreenWalkTest, FromCaseSixLevelOneToTheEnd) {
     EXPECT_EQ(only(since_last_level, "store"), std::vector<std::string>{});
 }
 
+// Saved games already hold these values.
+static_assert(app::kCaseKeyOpen == 1 && app::kLevelKeyOpen == 2);
+
 // Every key the game can open, as a finished game leaves the store.
 std::map<std::string, int> finished_game_keys() {
     std::map<std::string, int> keys{{"chack_lock_level", 2}};
-    for (int c = 2; c <= 7; ++c) keys[app::case_key(c)] = 1;
+    for (int c = 2; c <= 7; ++c) keys[app::case_key(c)] = app::kCaseKeyOpen;
     for (int c = 1; c <= 7; ++c)
-        for (int l = 2; l <= 3; ++l) keys[app::level_key(c, l)] = 2;
+        for (int l = 2; l <= 3; ++l) keys[app::level_key(c, l)] = app::kLevelKeyOpen;
     return keys;
 }
 
@@ -185,7 +192,7 @@ TEST_F(ScreenWalkTest, ProgressOfTheWalkSurvivesARestart) {
     boot();
     open("case1_levelscreen");
     EXPECT_TRUE(parked(layer<level_selection>()->level_lock[2]));
-    EXPECT_EQ(case1_level2_var, 2);
+    EXPECT_EQ(case1_level2_var, app::kMirrorOpen);
     press(layer<level_selection>()->level_tile[2]);
     EXPECT_EQ(scene_name(), "case1_level2_playarea");
 }
