@@ -36,7 +36,6 @@ public:
     // Releases everything added so far (objects released here may add more; those wait
     // for the next drain).
     void drain();
-    bool contains(const Ref* object) const;
 
 private:
     std::vector<Ref*> objects_;

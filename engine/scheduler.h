@@ -25,7 +25,6 @@ public:
 
     // Functions not tied to a node (engine-internal), run every update before node timers.
     void update(float dt);
-    size_t timerCount() const;
     void clear();
 
 private:
