@@ -59,8 +59,8 @@ void EventDispatcher::compact() {
 }
 
 namespace {
-// Front-most first: the reverse of draw order (z-order, then order of adding; a child
-// with negative z is drawn before its parent).
+// Back-most first, in draw order (z-order, then order of adding; a child with negative z
+// is drawn before its parent). Touch priority walks it in reverse.
 void collectDrawOrder(Node* node, std::vector<Node*>& out) {
     const auto& children = node->getChildren();
     size_t i = 0;

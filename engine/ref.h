@@ -41,7 +41,8 @@ private:
     std::vector<Ref*> objects_;
 };
 
-// Allocates without throwing and hands the object to the pool; a failed init yields null.
+// Allocates without throwing and hands the object to the pool; a failed allocation yields
+// null. Running init() is left to the caller.
 template <class T, class... Args>
 T* makeAutoreleased(Args&&... args) {
     T* object = new (std::nothrow) T(static_cast<Args&&>(args)...);
