@@ -85,15 +85,6 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) { target_->setRotation(start_ + diff_ * t); }
 
-RotateBy* RotateBy::create(float duration, float degrees) { return make<RotateBy>(double(duration), degrees); }
-
-void RotateBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->getRotation();
-}
-
-void RotateBy::update(float t) { target_->setRotation(start_ + by_ * t); }
-
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) { return make<FadeTo>(double(duration), opacity); }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -134,8 +125,6 @@ Show* Show::create() { return make<Show>(); }
 void Show::apply() { target_->setVisible(true); }
 Hide* Hide::create() { return make<Hide>(); }
 void Hide::apply() { target_->setVisible(false); }
-Place* Place::create(Vec2 position) { return make<Place>(position); }
-void Place::apply() { target_->setPosition(position_); }
 CallFunc* CallFunc::create(std::function<void()> fn) { return make<CallFunc>(std::move(fn)); }
 void CallFunc::apply() {
     if (fn_) fn_();
@@ -186,80 +175,6 @@ Action* Sequence::clone() const {
     std::vector<Action*> copies;
     for (const Action* a : steps_) copies.push_back(a->clone());
     return create(copies);
-}
-
-Spawn* Spawn::create(const std::vector<Action*>& parts) {
-    Spawn* s = make<Spawn>();
-    if (!s) return nullptr;
-    for (Action* a : parts)
-        if (a) {
-            a->retain();
-            s->parts_.push_back(a);
-        }
-    return s;
-}
-
-Spawn::~Spawn() {
-    for (Action* a : parts_) a->release();
-}
-
-void Spawn::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    for (Action* a : parts_) a->startWithTarget(target);
-}
-
-double Spawn::step(double dt) {
-    double left = dt;
-    bool all = true;
-    for (Action* a : parts_) {
-        if (a->isDone()) continue;
-        const double l = a->step(dt);
-        if (a->isDone())
-            left = std::min(left, l);
-        else
-            all = false;
-    }
-    if (!all) return 0;
-    done_ = true;
-    return left;
-}
-
-double Spawn::duration() const {
-    double d = 0;
-    for (const Action* a : parts_) d = std::max(d, a->duration());
-    return d;
-}
-
-Action* Spawn::clone() const {
-    std::vector<Action*> copies;
-    for (const Action* a : parts_) copies.push_back(a->clone());
-    return create(copies);
-}
-
-Repeat::Repeat(Action* inner, unsigned times) : inner_(inner), times_(times) { inner_->retain(); }
-Repeat* Repeat::create(Action* inner, unsigned times) { return inner ? make<Repeat>(inner, times) : nullptr; }
-Repeat::~Repeat() { inner_->release(); }
-
-void Repeat::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    count_ = 0;
-    inner_->startWithTarget(target);
-    if (times_ == 0) done_ = true;
-}
-
-double Repeat::step(double dt) {
-    if (done_) return dt;
-    double left = inner_->step(dt);
-    while (inner_->isDone()) {
-        if (++count_ >= times_) {
-            done_ = true;
-            return left;
-        }
-        inner_->startWithTarget(target_);
-        if (left <= 0) return 0;
-        left = inner_->step(left);
-    }
-    return 0;
 }
 
 RepeatForever::RepeatForever(Action* inner) : inner_(inner) { inner_->retain(); }

@@ -31,8 +31,6 @@ protected:
     int tag_ = -1;
 };
 
-using FiniteTimeAction = Action;
-
 // An action with a duration that sets its effect from the fraction t of time elapsed.
 class ActionInterval : public Action {
 public:
@@ -101,19 +99,6 @@ private:
     float diff_ = 0;
 };
 
-class RotateBy : public ActionInterval {
-public:
-    RotateBy(double d, float deg) : ActionInterval(d), by_(deg) {}
-    static RotateBy* create(float duration, float degrees);
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    Action* clone() const override { return create(static_cast<float>(duration_), by_); }
-
-private:
-    float by_;
-    float start_ = 0;
-};
-
 class FadeTo : public ActionInterval {
 public:
     FadeTo(double d, std::uint8_t o) : ActionInterval(d), end_(o) {}
@@ -173,17 +158,6 @@ public:
     Action* clone() const override { return create(); }
 };
 
-class Place : public ActionInstant {
-public:
-    explicit Place(Vec2 p) : position_(p) {}
-    static Place* create(Vec2 position);
-    void apply() override;
-    Action* clone() const override { return create(position_); }
-
-private:
-    Vec2 position_;
-};
-
 class CallFunc : public ActionInstant {
 public:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
@@ -207,35 +181,6 @@ public:
 private:
     std::vector<Action*> steps_;
     size_t current_ = 0;
-};
-
-class Spawn : public Action {
-public:
-    static Spawn* create(const std::vector<Action*>& parts);
-    ~Spawn() override;
-    void startWithTarget(Node* target) override;
-    double step(double dt) override;
-    double duration() const override;
-    Action* clone() const override;
-
-private:
-    std::vector<Action*> parts_;
-};
-
-class Repeat : public Action {
-public:
-    Repeat(Action* inner, unsigned times);
-    static Repeat* create(Action* inner, unsigned times);
-    ~Repeat() override;
-    void startWithTarget(Node* target) override;
-    double step(double dt) override;
-    double duration() const override { return inner_->duration() * times_; }
-    Action* clone() const override { return create(inner_->clone(), times_); }
-
-private:
-    Action* inner_;
-    unsigned times_;
-    unsigned count_ = 0;
 };
 
 class RepeatForever : public Action {

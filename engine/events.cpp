@@ -59,8 +59,8 @@ void EventDispatcher::compact() {
 }
 
 namespace {
-// Front-most first: the reverse of draw order (z-order, then order of adding; a child
-// with negative z is drawn before its parent).
+// Back-most first, in draw order (z-order, then order of adding; a child with negative z
+// is drawn before its parent). Touch priority walks it in reverse.
 void collectDrawOrder(Node* node, std::vector<Node*>& out) {
     const auto& children = node->getChildren();
     size_t i = 0;
@@ -121,16 +121,13 @@ void EventDispatcher::finishTouch(Vec2 design, Vec2 window, bool cancelled) {
     compact();
 }
 
-void EventDispatcher::keyReleased(int keyCode) { dispatchKey(keyCode, &KeyboardListener::onKeyReleased); }
-void EventDispatcher::keyPressed(int keyCode) { dispatchKey(keyCode, &KeyboardListener::onKeyPressed); }
-
-void EventDispatcher::dispatchKey(int keyCode, std::function<void(int)> KeyboardListener::*handler) {
+void EventDispatcher::keyReleased(int keyCode) {
     ++dispatching_;
     // Listeners added by a handler hear the next key, not this one.
     const size_t count = keys_.size();
     for (size_t i = 0; i < count; ++i) {
         KeyboardListener* l = keys_[i];
-        if (!l->removed_ && l->node_ && l->node_->isRunning() && l->*handler) (l->*handler)(keyCode);
+        if (!l->removed_ && l->node_ && l->node_->isRunning() && l->onKeyReleased) l->onKeyReleased(keyCode);
     }
     --dispatching_;
     compact();

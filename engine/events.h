@@ -42,7 +42,6 @@ private:
 class KeyboardListener {
 public:
     std::function<void(int keyCode)> onKeyReleased;
-    std::function<void(int keyCode)> onKeyPressed;
     Node* node() const { return node_; }
 
 private:
@@ -68,14 +67,12 @@ public:
     void touchEnded(Vec2 design, Vec2 window);
     void touchCancelled(Vec2 design, Vec2 window);
     void keyReleased(int keyCode);
-    void keyPressed(int keyCode);
 
     void clear();
 
 private:
     std::vector<TouchListener*> byPriority() const;
     void finishTouch(Vec2 design, Vec2 window, bool cancelled);
-    void dispatchKey(int keyCode, std::function<void(int)> KeyboardListener::*handler);
     void compact();
 
     std::vector<TouchListener*> touch_;

@@ -45,7 +45,7 @@ struct Affine {
     Vec2 apply(Vec2 p) const {
         return {static_cast<float>(a * p.x + c * p.y + tx), static_cast<float>(b * p.x + d * p.y + ty)};
     }
-    // this ∘ other: apply other first, then this.
+    // parent ∘ this: apply this first, then parent (a node's transform, then its parent's).
     Affine then(const Affine& parent) const {
         return {parent.a * a + parent.c * b,
                 parent.b * a + parent.d * b,

@@ -1,6 +1,6 @@
 #pragma once
-// printf-style diagnostic lines. On Android they go to the Android log; elsewhere to the
-// trace and, when enabled, to standard error.
+// printf-style diagnostic lines. Every line goes to the trace, and also to the Android log
+// on Android, or elsewhere to standard error when enabled.
 #include <cstdarg>
 #include <string>
 

@@ -36,13 +36,13 @@ public:
     // Releases everything added so far (objects released here may add more; those wait
     // for the next drain).
     void drain();
-    bool contains(const Ref* object) const;
 
 private:
     std::vector<Ref*> objects_;
 };
 
-// Allocates without throwing and hands the object to the pool; a failed init yields null.
+// Allocates without throwing and hands the object to the pool; a failed allocation yields
+// null. Running init() is left to the caller.
 template <class T, class... Args>
 T* makeAutoreleased(Args&&... args) {
     T* object = new (std::nothrow) T(static_cast<Args&&>(args)...);

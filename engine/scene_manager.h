@@ -57,7 +57,6 @@ public:
     // released without entering.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_; }
-    bool hasPendingScene() const { return pending_ != nullptr; }
     // Applies a requested replacement now instead of at the next frame (hosts, at launch).
     void applyPendingScene() { applyPending(); }
 

@@ -78,13 +78,6 @@ void Scheduler::update(float dt) {
     added_.clear();
 }
 
-size_t Scheduler::timerCount() const {
-    size_t n = 0;
-    for (auto* list : {&timers_, &added_})
-        for (const Timer& t : *list) n += t.removed ? 0 : 1;
-    return n;
-}
-
 void Scheduler::clear() {
     timers_.clear();
     added_.clear();

@@ -23,9 +23,9 @@ public:
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, std::string_view key) const;
 
-    // Functions not tied to a node (engine-internal), run every update before node timers.
+    // Advances the timers of running nodes by dt and calls those that are due; the scene
+    // manager calls it once a frame, before the actions.
     void update(float dt);
-    size_t timerCount() const;
     void clear();
 
 private:
