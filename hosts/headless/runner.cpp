@@ -37,11 +37,16 @@ std::vector<std::string_view> split(std::string_view line) {
     return words;
 }
 
+// Plain decimal text, all of it: from_chars reads no hexadecimal and stops at a NUL.
 bool to_double(std::string_view s, double& v) {
-    std::string text(s);
-    char* end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && !text.empty() && std::isfinite(v);
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);  // from_chars takes no '+'
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+    if (p != end) return false;
+    // Out of range and well formed: too small for a double rounds to zero, too large is refused.
+    if (ec == std::errc::result_out_of_range) v = std::strtod(std::string(s).c_str(), nullptr);
+    else if (ec != std::errc()) return false;
+    return std::isfinite(v);
 }
 
 bool to_long(std::string_view s, long& v) {

@@ -10,6 +10,7 @@
 namespace {
 
 using gametest::GameTest;
+using namespace std::string_literals;
 
 struct Result {
     int status;
@@ -71,6 +72,17 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         {"down 10 -3.5e38\n", 1, "not a finite coordinate"},
         {"move 3.5e38 10\n", 1, "not a finite coordinate"},
         {"up 1 1e400\n", 1, "not a number"},
+        // A number is plain decimal text, all of it: no hexadecimal, nothing after a NUL.
+        {"wait 0x10\n", 1, "not a number: 0x10"},
+        {"tap 0x10 20\n", 1, "not a number: 0x10"},
+        {"frames 0x10\n", 1, "frames wants"},
+        {"wait 1\0junk\n"s, 1, "not a number"},
+        {"down 10 2\0\n"s, 1, "not a number"},
+        {"frames 1\0junk\n"s, 1, "frames wants"},
+        {"key 4\0\n"s, 1, "key wants a key code"},
+        {"wait +-1\n", 1, "not a number: +-1"},
+        {"wait inf\n", 1, "not a number: inf"},
+        {"host-scale nan\n", 1, "not a number: nan"},
         // Far longer than any command: stopped at the limit, the line never echoed whole.
         {"frames 1\n" + std::string(100000, 'x') + "\n", 2, "longer than 4096 bytes"},
         {"frames 1\n# " + std::string(5000, 'c') + "\nframes 1\n", 2, "longer than 4096 bytes"},
@@ -117,6 +129,8 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
         {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script after line 0", true},
+        {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed",
+         false},
         {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
     };
     for (const FailedRun& c : cases) {
@@ -168,6 +182,28 @@ TEST_F(RunnerTest, WaitRoundsUpToWholeFramesAndTraceCountsFrames) {
     EXPECT_EQ(engine::SceneManager::instance().frames(), 61);
     run("wait 10");
     EXPECT_EQ(frame_of("scene HelloWorld"), 600);
+}
+
+TEST_F(RunnerTest, DecimalNumbersKeepTheirValue) {
+    struct Wait {
+        std::string seconds;
+        long frames;
+    };
+    const Wait cases[] = {{"0.5", 30}, {"+1", 60}, {".25", 15}, {"2.", 120}, {"5e-1", 30},
+                          {"1E1", 600}, {"-0", 0},  {"1e-400", 0}, {"0000.5", 30}};
+    boot_at("HelloWorld");
+    long before = 0;
+    for (const Wait& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        run("wait " + c.seconds);
+        const long now = engine::SceneManager::instance().frames();
+        EXPECT_EQ(now - before, c.frames);
+        before = now;
+    }
+    mark();
+    run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400");
+    EXPECT_EQ(count(events_since_mark(), "log x= 300.000000  y = 200.000000"), 1u);
+    EXPECT_EQ(count(events_since_mark(), "log x= 15.000000  y = 0.000000"), 1u);
 }
 
 TEST_F(RunnerTest, DumpListsEveryNodeOfTheRunningScene) {
