@@ -1,9 +1,13 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game_fixture.h"
 
@@ -38,6 +42,25 @@ Result run_program(const std::string& args, const std::string& script, const std
     const std::string script_file = dir + "/script.txt";
     std::ofstream(script_file) << script;
     return run_command(args + " --script " + script_file, dir, dir + "/out.txt");
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// Trace lines without their frame numbers, e.g. "scene HelloWorld".
+std::vector<std::string> events_of(const std::string& out) {
+    std::vector<std::string> events = lines_of(out);
+    for (std::string& l : events) l = l.substr(l.find(' ') + 1);
+    return events;
+}
+
+size_t count_starting(const std::vector<std::string>& lines, std::string_view prefix) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [prefix](const std::string& l) { return l.starts_with(prefix); }));
 }
 
 class RunnerTest : public GameTest {
@@ -162,10 +185,7 @@ TEST_F(RunnerTest, SecondRunOnOneStoreWritesNothing) {
     ASSERT_EQ(second.status, 0);
     // Launch writes happen before the first frame: "0 store set KEY VALUE" and "0 store flush".
     auto count_lines = [](const std::string& text, std::string_view prefix) {
-        int n = 0;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
+        return static_cast<int>(count_starting(lines_of(text), prefix));
     };
     const std::string_view set_line = "0 store set ", flush_line = "0 store flush";
     EXPECT_EQ(count_lines(first.out, set_line), 23);  // "temp_rate", then the 22 first-run writes
@@ -204,6 +224,31 @@ TEST_F(RunnerTest, DecimalNumbersKeepTheirValue) {
     run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400");
     EXPECT_EQ(count(events_since_mark(), "log x= 300.000000  y = 200.000000"), 1u);
     EXPECT_EQ(count(events_since_mark(), "log x= 15.000000  y = 0.000000"), 1u);
+}
+
+// What the demo's opening comment promises: case 1 level 1 solved, and back on case 1's level
+// selection with level 2 open.
+TEST_F(RunnerTest, DemoScriptSolvesCaseOneLevelOne) {
+    const std::string demo = std::string(DRAVOLIN_SOURCE_DIR) + "/demo/demo.script";
+    const Result r = run_command("--script " + demo + " --store " + options.store, dir(), dir() + "/out.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> events = events_of(r.out);
+    // The jail sequence writes level 2 open and flushes it; the level button leads back.
+    EXPECT_TRUE(in_order(events, {"scene case1_level1_playarea", "store set case_1_levelno_2 2", "store flush",
+                                  "scene case1_levelscreen"}));
+    const auto last_scene = std::find_if(events.rbegin(), events.rend(),
+                                         [](const std::string& l) { return l.starts_with("scene "); });
+    ASSERT_NE(last_scene, events.rend());
+    EXPECT_EQ(*last_scene, "scene case1_levelscreen");
+    // On disk for the next start.
+    const std::string store = slurp(options.store);
+    EXPECT_EQ(count(lines_of(store), "case_1_levelno_2=2"), 1u) << store;
+    // The closing dump: the level selection, its level-2 lock parked off screen, level 3's still on its tile.
+    EXPECT_EQ(count_starting(events, "node 0 scene \"case1_levelscreen\" "), 1u);
+    EXPECT_EQ(count_starting(events, "node 2 sprite \"level_lock.png\" 2000 2000 "), 1u);
+    EXPECT_EQ(count_starting(events, "node 2 sprite \"level_lock.png\" 503.016 229.255 "), 1u);
+    EXPECT_EQ(count_starting(events, "node 2 sprite \"level_lock.png\" 757.597 528.762 "), 0u)
+        << "no lock stands on the level-2 tile";
 }
 
 TEST_F(RunnerTest, DumpListsEveryNodeOfTheRunningScene) {
