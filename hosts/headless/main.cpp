@@ -1,4 +1,7 @@
 // dravolincase-headless: plays a script against the game and prints the trace.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +27,10 @@ int main(int argc, char** argv) {
             std::cerr << "dravolincase-headless: cannot read the script " << script_path << '\n';
             return headless::kBadInput;
         }
+    } else if (fcntl(STDIN_FILENO, F_GETFD) == -1) {
+        // Closed, it would read as an empty script, or as the next file opened on descriptor 0.
+        std::cerr << "dravolincase-headless: cannot read the script: standard input is closed\n";
+        return headless::kBadInput;
     }
     std::ios::sync_with_stdio(false);
     // The trace streams to standard output; keeping it in memory too would only grow.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -24,8 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string_view> split(std::string_view line) {
-    std::vector<std::string_view> words;
+using Words = std::vector<std::string_view>;
+
+Words split(std::string_view line) {
+    Words words;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
@@ -37,11 +40,16 @@ std::vector<std::string_view> split(std::string_view line) {
     return words;
 }
 
+// Plain decimal text, all of it: from_chars reads no hexadecimal and stops at a NUL.
 bool to_double(std::string_view s, double& v) {
-    std::string text(s);
-    char* end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && !text.empty() && std::isfinite(v);
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);  // from_chars takes no '+'
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+    if (p != end) return false;
+    // Out of range and well formed: too small for a double rounds to zero, too large is refused.
+    if (ec == std::errc::result_out_of_range) v = std::strtod(std::string(s).c_str(), nullptr);
+    else if (ec != std::errc()) return false;
+    return std::isfinite(v);
 }
 
 bool to_long(std::string_view s, long& v) {
@@ -88,6 +96,127 @@ void from_host_thread(Fn fn) {
     std::thread host(fn);
     host.join();
 }
+
+// What a command is given: the runner, the line's words (the command first) and where a bad
+// line's message goes.
+struct Call {
+    Runner& runner;
+    const Words& words;
+    std::string& error;
+};
+
+bool number(const Call& call, size_t i, double& v) {
+    if (to_double(call.words[i], v)) return true;
+    call.error = "not a number: " + shown(call.words[i]);
+    return false;
+}
+
+// Read as the float a touch carries, which overflows long before a double does.
+bool coordinate(const Call& call, size_t i, float& v) {
+    double d = 0;
+    if (!number(call, i, d)) return false;
+    v = static_cast<float>(d);
+    if (std::isfinite(v)) return true;
+    call.error = "not a finite coordinate: " + shown(call.words[i]);
+    return false;
+}
+
+// Rounded up to whole frames; the small slack keeps "wait 1" at exactly 60 frames.
+long frames_for(double seconds) {
+    const double dt = engine::SceneManager::instance().getAnimationInterval();
+    return static_cast<long>(std::ceil(seconds / dt - 1e-6));
+}
+
+void frames_command(const Call& call) {
+    long n = 0;
+    if (!to_long(call.words[1], n) || n < 0) {
+        call.error = "frames wants a whole number of frames, got " + shown(call.words[1]);
+        return;
+    }
+    if (n > frames_for(kMaxGameSeconds)) {
+        call.error = std::string("frames") + kTooMuchTime;
+        return;
+    }
+    call.runner.frames(n);
+}
+
+void wait_command(const Call& call) {
+    double seconds = 0;
+    if (!number(call, 1, seconds)) return;
+    if (seconds < 0) {
+        call.error = "wait wants seconds >= 0";
+        return;
+    }
+    if (seconds > kMaxGameSeconds) {
+        call.error = std::string("wait") + kTooMuchTime;
+        return;
+    }
+    call.runner.frames(frames_for(seconds));
+}
+
+// One touch at the point the two words give, in each phase in turn.
+void touch_command(const Call& call, std::initializer_list<engine::TouchPhase> phases) {
+    float x = 0, y = 0;
+    if (!coordinate(call, 1, x) || !coordinate(call, 2, y)) return;
+    for (const engine::TouchPhase phase : phases) call.runner.touch(phase, x, y);
+}
+
+void key_command(const Call& call) {
+    long code = 0;
+    if (!to_long(call.words[1], code) || code < INT_MIN || code > INT_MAX) {
+        call.error = "key wants a key code from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
+                     ", got " + shown(call.words[1]);
+        return;
+    }
+    engine::Platform::keyReleased(static_cast<int>(code));
+}
+
+void host_scale_command(const Call& call) {
+    double scale = 0;
+    if (!number(call, 1, scale)) return;
+    engine::JavaBridge::inProcessHost().setScale(static_cast<float>(scale));
+}
+
+void goto_command(const Call& call) {
+    engine::Scene* scene = app::create_scene(call.words[1]);
+    if (!scene) {
+        call.error = "no screen class " + shown(call.words[1]);
+        return;
+    }
+    engine::SceneManager::instance().replaceScene(scene);
+}
+
+// A script command: its name, how many words follow it, what it does.
+struct Command {
+    std::string_view name;
+    size_t args;
+    void (*run)(const Call& call);  // a bad line leaves its message in call.error
+};
+
+using engine::TouchPhase;
+
+constexpr Command kCommands[] = {
+    // Game time.
+    {"frames", 1, frames_command},
+    {"wait", 1, wait_command},
+    // Touches and keys.
+    {"tap", 2, [](const Call& c) { touch_command(c, {TouchPhase::Began, TouchPhase::Ended}); }},
+    {"down", 2, [](const Call& c) { touch_command(c, {TouchPhase::Began}); }},
+    {"move", 2, [](const Call& c) { touch_command(c, {TouchPhase::Moved}); }},
+    {"up", 2, [](const Call& c) { touch_command(c, {TouchPhase::Ended}); }},
+    {"key", 1, key_command},
+    {"back", 0, [](const Call&) { engine::Platform::keyReleased(engine::kKeyBack); }},
+    // The host.
+    {"reward", 0, [](const Call&) { from_host_thread([] { app::callCppMethod(); }); }},
+    {"resume", 0, [](const Call&) { from_host_thread([] { app::TimerStart(); }); }},
+    {"host-scale", 1, host_scale_command},
+    {"host-missing", 1, [](const Call& c) { engine::JavaBridge::inProcessHost().setMissing(c.words[1]); }},
+    {"background", 0, [](const Call&) { engine::Platform::pause(); }},
+    {"foreground", 0, [](const Call&) { engine::Platform::resume(); }},
+    // Screens.
+    {"goto", 1, goto_command},
+    {"dump", 0, [](const Call& c) { c.runner.dump(); }},
+};
 
 }  // namespace
 
@@ -200,12 +329,12 @@ Runner::~Runner() {
 
 const std::vector<std::string>& Runner::trace() const { return engine::trace().lines(); }
 
-void Runner::touch(int phase, float x, float y) {
+void Runner::touch(engine::TouchPhase phase, float x, float y) {
     const engine::Size frame = engine::SceneManager::instance().getFrameSize();
     const engine::Size design = engine::SceneManager::instance().getWinSize();
     const float px = x * frame.width / design.width;
     const float py = frame.height - y * frame.height / design.height;
-    engine::Platform::touch(static_cast<engine::TouchPhase>(phase), px, py);
+    engine::Platform::touch(phase, px, py);
 }
 
 void Runner::frames(long count) {
@@ -216,110 +345,25 @@ void Runner::dump() { out_ << engine::dumpRunningScene(); }
 
 bool Runner::execute(std::string_view line, std::string& error) {
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const auto words = split(line);
+    const Words words = split(line);
     if (words.empty()) return true;
     const std::string_view cmd = words[0];
-    const size_t args = words.size() - 1;
-    auto want = [&](size_t n) {
-        if (args == n) return true;
-        error = std::string(cmd) + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
-        return false;
-    };
-    auto number = [&](size_t i, double& v) {
-        if (to_double(words[i], v)) return true;
-        error = "not a number: " + shown(words[i]);
-        return false;
-    };
-    // Read as the float a touch carries, which overflows long before a double does.
-    auto coordinate = [&](size_t i, double& v) {
-        if (!number(i, v)) return false;
-        if (std::isfinite(static_cast<float>(v))) return true;
-        error = "not a finite coordinate: " + shown(words[i]);
-        return false;
-    };
-    const double dt = engine::SceneManager::instance().getAnimationInterval();
-    // Rounded up to whole frames; the small slack keeps "wait 1" at exactly 60 frames.
-    auto frames_for = [dt](double seconds) { return static_cast<long>(std::ceil(seconds / dt - 1e-6)); };
-    const long max_frames = frames_for(kMaxGameSeconds);
-    double x = 0, y = 0;
-    if (cmd == "frames") {
-        long n = 0;
-        if (!want(1)) return false;
-        if (!to_long(words[1], n) || n < 0) {
-            error = "frames wants a whole number of frames, got " + shown(words[1]);
-            return false;
-        }
-        if (n > max_frames) {
-            error = std::string("frames") + kTooMuchTime;
-            return false;
-        }
-        frames(n);
-    } else if (cmd == "wait") {
-        if (!want(1) || !number(1, x)) return false;
-        if (x < 0) {
-            error = "wait wants seconds >= 0";
-            return false;
-        }
-        if (x > kMaxGameSeconds) {
-            error = std::string("wait") + kTooMuchTime;
-            return false;
-        }
-        frames(frames_for(x));
-    } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
-        if (!want(2) || !coordinate(1, x) || !coordinate(2, y)) return false;
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (cmd == "tap") {
-            touch(0, fx, fy);
-            touch(2, fx, fy);
-        } else {
-            touch(cmd == "down" ? 0 : cmd == "move" ? 1 : 2, fx, fy);
-        }
-    } else if (cmd == "key") {
-        long code = 0;
-        if (!want(1)) return false;
-        if (!to_long(words[1], code) || code < INT_MIN || code > INT_MAX) {
-            error = "key wants a key code from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
-                    ", got " + shown(words[1]);
-            return false;
-        }
-        engine::Platform::keyReleased(static_cast<int>(code));
-    } else if (cmd == "back") {
-        if (!want(0)) return false;
-        engine::Platform::keyReleased(engine::kKeyBack);
-    } else if (cmd == "reward") {
-        if (!want(0)) return false;
-        from_host_thread([] { app::callCppMethod(); });
-    } else if (cmd == "resume") {
-        if (!want(0)) return false;
-        from_host_thread([] { app::TimerStart(); });
-    } else if (cmd == "host-scale") {
-        if (!want(1) || !number(1, x)) return false;
-        engine::JavaBridge::inProcessHost().setScale(static_cast<float>(x));
-    } else if (cmd == "host-missing") {
-        if (!want(1)) return false;
-        engine::JavaBridge::inProcessHost().setMissing(words[1]);
-    } else if (cmd == "background") {
-        if (!want(0)) return false;
-        engine::Platform::pause();
-    } else if (cmd == "foreground") {
-        if (!want(0)) return false;
-        engine::Platform::resume();
-    } else if (cmd == "goto") {
-        if (!want(1)) return false;
-        engine::Scene* scene = app::create_scene(words[1]);
-        if (!scene) {
-            error = "no screen class " + shown(words[1]);
-            return false;
-        }
-        engine::SceneManager::instance().replaceScene(scene);
-    } else if (cmd == "dump") {
-        if (!want(0)) return false;
-        dump();
-    } else {
+    const auto command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                      [cmd](const Command& c) { return c.name == cmd; });
+    if (command == std::end(kCommands)) {
         error = "unknown command " + shown(cmd);
         return false;
     }
-    return true;
+    const size_t n = command->args;
+    if (words.size() - 1 != n) {
+        error = std::string(cmd) + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+        return false;
+    }
+    std::string message;
+    command->run({*this, words, message});
+    if (message.empty()) return true;
+    error = std::move(message);
+    return false;
 }
 
 int Runner::run(std::istream& script, std::ostream& err) {

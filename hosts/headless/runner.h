@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform.h"
+
 namespace headless {
 
 struct Options {
@@ -53,7 +55,7 @@ public:
     int error_status() const { return error_status_; }
 
     // Design point to window pixels (origin top left), as a real touch would arrive.
-    void touch(int phase, float x, float y);
+    void touch(engine::TouchPhase phase, float x, float y);
     void frames(long count);
     void dump();
 

@@ -1,16 +1,21 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game_fixture.h"
 
 namespace {
 
 using gametest::GameTest;
+using namespace std::string_literals;
 
 struct Result {
     int status;
@@ -38,6 +43,25 @@ Result run_program(const std::string& args, const std::string& script, const std
     const std::string script_file = dir + "/script.txt";
     std::ofstream(script_file) << script;
     return run_command(args + " --script " + script_file, dir, dir + "/out.txt");
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// Trace lines without their frame numbers, e.g. "scene HelloWorld".
+std::vector<std::string> events_of(const std::string& out) {
+    std::vector<std::string> events = lines_of(out);
+    for (std::string& l : events) l = l.substr(l.find(' ') + 1);
+    return events;
+}
+
+size_t count_starting(const std::vector<std::string>& lines, std::string_view prefix) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [prefix](const std::string& l) { return l.starts_with(prefix); }));
 }
 
 class RunnerTest : public GameTest {
@@ -72,6 +96,17 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         {"down 10 -3.5e38\n", 1, "not a finite coordinate"},
         {"move 3.5e38 10\n", 1, "not a finite coordinate"},
         {"up 1 1e400\n", 1, "not a number"},
+        // A number is plain decimal text, all of it: no hexadecimal, nothing after a NUL.
+        {"wait 0x10\n", 1, "not a number: 0x10"},
+        {"tap 0x10 20\n", 1, "not a number: 0x10"},
+        {"frames 0x10\n", 1, "frames wants"},
+        {"wait 1\0junk\n"s, 1, "not a number"},
+        {"down 10 2\0\n"s, 1, "not a number"},
+        {"frames 1\0junk\n"s, 1, "frames wants"},
+        {"key 4\0\n"s, 1, "key wants a key code"},
+        {"wait +-1\n", 1, "not a number: +-1"},
+        {"wait inf\n", 1, "not a number: inf"},
+        {"host-scale nan\n", 1, "not a number: nan"},
         // Far longer than any command: stopped at the limit, the line never echoed whole.
         {"frames 1\n" + std::string(100000, 'x') + "\n", 2, "longer than 4096 bytes"},
         {"frames 1\n# " + std::string(5000, 'c') + "\nframes 1\n", 2, "longer than 4096 bytes"},
@@ -118,6 +153,8 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
         {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script after line 0", true},
+        {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed",
+         false},
         {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
     };
     for (const FailedRun& c : cases) {
@@ -174,10 +211,7 @@ TEST_F(RunnerTest, SecondRunOnOneStoreWritesNothing) {
     ASSERT_EQ(second.status, 0);
     // Launch writes happen before the first frame: "0 store set KEY VALUE" and "0 store flush".
     auto count_lines = [](const std::string& text, std::string_view prefix) {
-        int n = 0;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
+        return static_cast<int>(count_starting(lines_of(text), prefix));
     };
     const std::string_view set_line = "0 store set ", flush_line = "0 store flush";
     EXPECT_EQ(count_lines(first.out, set_line), 23);  // "temp_rate", then the 22 first-run writes
@@ -194,6 +228,53 @@ TEST_F(RunnerTest, WaitRoundsUpToWholeFramesAndTraceCountsFrames) {
     EXPECT_EQ(engine::SceneManager::instance().frames(), 61);
     run("wait 10");
     EXPECT_EQ(frame_of("scene HelloWorld"), 600);
+}
+
+TEST_F(RunnerTest, DecimalNumbersKeepTheirValue) {
+    struct Wait {
+        std::string seconds;
+        long frames;
+    };
+    const Wait cases[] = {{"0.5", 30}, {"+1", 60}, {".25", 15}, {"2.", 120}, {"5e-1", 30},
+                          {"1E1", 600}, {"-0", 0},  {"1e-400", 0}, {"0000.5", 30}};
+    boot_at("HelloWorld");
+    long before = 0;
+    for (const Wait& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        run("wait " + c.seconds);
+        const long now = engine::SceneManager::instance().frames();
+        EXPECT_EQ(now - before, c.frames);
+        before = now;
+    }
+    mark();
+    run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400");
+    EXPECT_EQ(count(events_since_mark(), "log x= 300.000000  y = 200.000000"), 1u);
+    EXPECT_EQ(count(events_since_mark(), "log x= 15.000000  y = 0.000000"), 1u);
+}
+
+// What the demo's opening comment promises: case 1 level 1 solved, and back on case 1's level
+// selection with level 2 open.
+TEST_F(RunnerTest, DemoScriptSolvesCaseOneLevelOne) {
+    const std::string demo = std::string(DRAVOLIN_SOURCE_DIR) + "/demo/demo.script";
+    const Result r = run_command("--script " + demo + " --store " + options.store, dir(), dir() + "/out.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> events = events_of(r.out);
+    // The jail sequence writes level 2 open and flushes it; the level button leads back.
+    EXPECT_TRUE(in_order(events, {"scene case1_level1_playarea", "store set case_1_levelno_2 2", "store flush",
+                                  "scene case1_levelscreen"}));
+    const auto last_scene = std::find_if(events.rbegin(), events.rend(),
+                                         [](const std::string& l) { return l.starts_with("scene "); });
+    ASSERT_NE(last_scene, events.rend());
+    EXPECT_EQ(*last_scene, "scene case1_levelscreen");
+    // On disk for the next start.
+    const std::string store = slurp(options.store);
+    EXPECT_EQ(count(lines_of(store), "case_1_levelno_2=2"), 1u) << store;
+    // The closing dump: the level selection, its level-2 lock parked off screen, level 3's still on its tile.
+    EXPECT_EQ(count_starting(events, "node 0 scene \"case1_levelscreen\" "), 1u);
+    EXPECT_EQ(count_starting(events, "node 2 sprite \"level_lock.png\" 2000 2000 "), 1u);
+    EXPECT_EQ(count_starting(events, "node 2 sprite \"level_lock.png\" 503.016 229.255 "), 1u);
+    EXPECT_EQ(count_starting(events, "node 2 sprite \"level_lock.png\" 757.597 528.762 "), 0u)
+        << "no lock stands on the level-2 tile";
 }
 
 TEST_F(RunnerTest, DumpListsEveryNodeOfTheRunningScene) {
