@@ -496,24 +496,36 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
         log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
         return state_ = State::NotAFile;
     }
+    if (!takeStoreLock()) return state_;
+    return readFile();
+}
+
+// Takes the store's lock; false, with the state set and one line logged, when the store
+// must not be used.
+bool SettingsStore::takeStoreLock() {
     switch (takeLock(withSuffix(file_, ".lock"), lock_, lockErrno_)) {
         case Lock::Busy:
             log("settings: %s is in use by another process; running on defaults, nothing will be saved",
                 file_.c_str());
-            return state_ = State::InUse;
+            state_ = State::InUse;
+            return false;
         case Lock::Failed:
             log("settings: cannot lock %s (%s); running on defaults, nothing will be saved",
                 withSuffix(file_, ".lock").c_str(), std::strerror(lockErrno_));
-            return state_ = State::NoLock;
+            state_ = State::NoLock;
+            return false;
         case Lock::CannotCreate:
             // A flush takes the lock once it can be made, and writes nothing before.
-            break;
+            return true;
         case Lock::Held:
             // A leftover from a flush that never reached its rename holds nothing committed.
             removeLeftoverTemps(file_);
-            break;
+            return true;
     }
+    return false;
+}
 
+SettingsStore::State SettingsStore::readFile() {
     // O_NONBLOCK so a FIFO swapped in since the check cannot hang the game.
     int fd = openRetrying(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {

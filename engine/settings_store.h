@@ -64,6 +64,8 @@ public:
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
 private:
+    bool takeStoreLock();
+    State readFile();
     void load(int fd);
     bool writeFile();
 
