@@ -369,11 +369,13 @@ void dropLock(int index) {
 constexpr int kMaxLinks = 40;
 
 // Follows symlinks to the file that holds the store, so a flush replaces that file and the
-// link stays. A dangling link names the file the first flush creates.
-bool followLinks(std::filesystem::path& file, int& error) {
+// link stays; mode is that file's, 0 when nothing is there. A dangling link names the file
+// the first flush creates.
+bool followLinks(std::filesystem::path& file, mode_t& mode, int& error) {
     for (int hops = 0; hops <= kMaxLinks; ++hops) {
         struct stat st {};
-        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        mode = ::lstat(file.c_str(), &st) == 0 ? st.st_mode : 0;
+        if (!S_ISLNK(mode)) return true;
         std::error_code ec;
         const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
         if (ec) {
@@ -384,12 +386,6 @@ bool followLinks(std::filesystem::path& file, int& error) {
     }
     error = ELOOP;
     return false;
-}
-
-// A folder, FIFO or device at the store's path is not ours to replace.
-bool isOtherThanAFile(const std::filesystem::path& file) {
-    struct stat st {};
-    return ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -459,6 +455,11 @@ bool flushFailed(const char* step, const std::filesystem::path& what, int err) {
     return false;
 }
 
+bool flushRefusedInUse(const std::filesystem::path& file) {
+    log("settings: flush refused (%s is in use by another process)", file.c_str());
+    return false;
+}
+
 // Drops a lock when it leaves scope.
 struct LockRelease {
     int index;
@@ -486,16 +487,14 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     state_ = State::Loaded;
     if (path_.empty()) return state_;
 
-    if (int err = 0; !followLinks(file_, err)) {
+    mode_t mode = 0;
+    if (int err = 0; !followLinks(file_, mode, err)) {
         log("settings: cannot read %s (%s), starting empty; the file is kept as it is", path_.c_str(),
             std::strerror(err));
         return state_ = State::Unreadable;
     }
     // Checked before the lock, so a device at the path never gets a lock file beside it.
-    if (isOtherThanAFile(file_)) {
-        log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
-        return state_ = State::NotAFile;
-    }
+    if (mode != 0 && !S_ISREG(mode)) return notAFile();
     if (!takeStoreLock()) return state_;
     return readFile();
 }
@@ -503,7 +502,7 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
 // Takes the store's lock; false, with the state set and one line logged, when the store
 // must not be used.
 bool SettingsStore::takeStoreLock() {
-    switch (takeLock(withSuffix(file_, ".lock"), lock_, lockErrno_)) {
+    switch (takeLock(lockPath(), lock_, lockErrno_)) {
         case Lock::Busy:
             log("settings: %s is in use by another process; running on defaults, nothing will be saved",
                 file_.c_str());
@@ -511,7 +510,7 @@ bool SettingsStore::takeStoreLock() {
             return false;
         case Lock::Failed:
             log("settings: cannot lock %s (%s); running on defaults, nothing will be saved",
-                withSuffix(file_, ".lock").c_str(), std::strerror(lockErrno_));
+                lockPath().c_str(), std::strerror(lockErrno_));
             state_ = State::NoLock;
             return false;
         case Lock::CannotCreate:
@@ -524,6 +523,13 @@ bool SettingsStore::takeStoreLock() {
     }
     return false;
 }
+
+SettingsStore::State SettingsStore::notAFile() {
+    log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
+    return state_ = State::NotAFile;
+}
+
+std::filesystem::path SettingsStore::lockPath() const { return withSuffix(file_, ".lock"); }
 
 SettingsStore::State SettingsStore::readFile() {
     // O_NONBLOCK so a FIFO swapped in since the check cannot hang the game.
@@ -542,9 +548,8 @@ SettingsStore::State SettingsStore::readFile() {
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
         ::close(fd);
-        return state_ = State::NotAFile;
+        return notAFile();  // swapped in since the check
     }
     if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
         ::close(fd);
@@ -621,27 +626,21 @@ bool SettingsStore::flush() {
     }
     switch (state_) {
         case State::Loaded: break;
-        case State::InUse:
-            log("settings: flush refused (%s is in use by another process)", file_.c_str());
-            return false;
+        case State::InUse: return flushRefusedInUse(file_);
         case State::Unreadable:
             log("settings: flush refused (%s could not be read at start and is kept as it is)", path_.c_str());
             return false;
         case State::NotAFile:
             log("settings: flush failed (%s is not a regular file and is never replaced)", file_.c_str());
             return false;
-        case State::NoLock: return flushFailed("lock", withSuffix(file_, ".lock"), lockErrno_);
+        case State::NoLock: return flushFailed("lock", lockPath(), lockErrno_);
     }
     if (lock_ < 0) {
         // The lock could not be made at start; the store is never written without it.
-        const std::filesystem::path lockFile = withSuffix(file_, ".lock");
         int err = 0;
-        const Lock taken = takeLock(lockFile, lock_, err);
-        if (taken == Lock::Busy) {
-            log("settings: flush refused (%s is in use by another process)", file_.c_str());
-            return false;
-        }
-        if (taken != Lock::Held) return flushFailed(taken == Lock::CannotCreate ? "create" : "lock", lockFile, err);
+        const Lock taken = takeLock(lockPath(), lock_, err);
+        if (taken == Lock::Busy) return flushRefusedInUse(file_);
+        if (taken != Lock::Held) return flushFailed(taken == Lock::CannotCreate ? "create" : "lock", lockPath(), err);
     }
     if (!writeFile()) return false;
     cleanWritePending_ = false;

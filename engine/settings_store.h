@@ -65,6 +65,8 @@ public:
 
 private:
     bool takeStoreLock();
+    State notAFile();
+    std::filesystem::path lockPath() const;
     State readFile();
     void load(int fd);
     bool writeFile();

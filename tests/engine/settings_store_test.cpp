@@ -604,8 +604,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LinkCase {
     std::string name;
-    std::string link;  // what the store path's link holds, relative to the test folder's "a"
+    std::string link;    // what the store path's link holds, relative to the test folder's "a"; empty: target, absolute
+    std::string middle;  // what a second link, "a/middle", holds; empty: none
     std::string target;  // the file the store is, relative to the test folder
+    bool targetThere;    // false: a dangling link
 };
 
 class LinkedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<LinkCase> {};
@@ -615,31 +617,31 @@ TEST_P(LinkedStoreTest, FlushReplacesTheFileTheLinkNamesAndTheLinkStays) {
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
     const fs::path target = dir_ / c.target;
-    if (c.name != "Dangling") writeBytes(target, "coins=5\n");
-    if (c.name == "Chain") fs::create_symlink("../b/store.txt", dir_ / "a" / "middle");
+    if (c.targetThere) writeBytes(target, "coins=5\n");
+    if (!c.middle.empty()) fs::create_symlink(c.middle, dir_ / "a" / "middle");
     const fs::path link = dir_ / "a" / "settings.txt";
     fs::create_symlink(c.link.empty() ? target : fs::path(c.link), link);
 
     SettingsStore store;
     ASSERT_EQ(store.open(link), SettingsStore::State::Loaded);
     EXPECT_TRUE(logs().empty());
-    const Values before = c.name == "Dangling" ? Values{} : Values{{"coins", 5}};
+    const Values before = c.targetThere ? Values{{"coins", 5}} : Values{};
     EXPECT_EQ(store.values(), before);
     store.setIntegerForKey("gems", 1);
     ASSERT_TRUE(store.flush());
 
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readBytes(target), c.name == "Dangling" ? "gems=1\n" : "coins=5\ngems=1\n");
+    EXPECT_EQ(readBytes(target), c.targetThere ? "coins=5\ngems=1\n" : "gems=1\n");
     EXPECT_TRUE(fs::exists(target.string() + ".lock")) << "the lock goes with the file";
     // A second process reaching the file by its own name is refused.
     EXPECT_EQ(inChild([&] { return SettingsStore().open(target) == SettingsStore::State::InUse ? 0 : 1; }), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, LinkedStoreTest,
-                         ::testing::Values(LinkCase{"Relative", "../b/store.txt", "b/store.txt"},
-                                           LinkCase{"Absolute", "", "b/store.txt"},
-                                           LinkCase{"Chain", "middle", "b/store.txt"},
-                                           LinkCase{"Dangling", "../b/new.txt", "b/new.txt"}),
+                         ::testing::Values(LinkCase{"Relative", "../b/store.txt", "", "b/store.txt", true},
+                                           LinkCase{"Absolute", "", "", "b/store.txt", true},
+                                           LinkCase{"Chain", "middle", "../b/store.txt", "b/store.txt", true},
+                                           LinkCase{"Dangling", "../b/new.txt", "", "b/new.txt", false}),
                          [](const auto& param) { return param.param.name; });
 
 TEST_F(SettingsStoreTest, FlushWithoutOpenFails) {
