@@ -305,7 +305,7 @@ std::vector<HeldLock> g_locks;
 
 enum class Lock {
     Held,
-    Busy,      // another process holds it
+    Busy,  // another process holds it
     // No lock file can be made where the store is (no folder, or one we may not write): no
     // flush can write the store there either, and each one says so.
     CannotCreate,
@@ -504,13 +504,12 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
 bool SettingsStore::takeStoreLock() {
     switch (takeLock(lockPath(), lock_, lockErrno_)) {
         case Lock::Busy:
-            log("settings: %s is in use by another process; running on defaults, nothing will be saved",
-                file_.c_str());
+            log("settings: %s is in use by another process; running on defaults, nothing will be saved", file_.c_str());
             state_ = State::InUse;
             return false;
         case Lock::Failed:
-            log("settings: cannot lock %s (%s); running on defaults, nothing will be saved",
-                lockPath().c_str(), std::strerror(lockErrno_));
+            log("settings: cannot lock %s (%s); running on defaults, nothing will be saved", lockPath().c_str(),
+                std::strerror(lockErrno_));
             state_ = State::NoLock;
             return false;
         case Lock::CannotCreate:

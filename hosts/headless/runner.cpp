@@ -47,8 +47,10 @@ bool to_double(std::string_view s, double& v) {
     const auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
     if (p != end) return false;
     // Out of range and well formed: too small for a double rounds to zero, too large is refused.
-    if (ec == std::errc::result_out_of_range) v = std::strtod(std::string(s).c_str(), nullptr);
-    else if (ec != std::errc()) return false;
+    if (ec == std::errc::result_out_of_range)
+        v = std::strtod(std::string(s).c_str(), nullptr);
+    else if (ec != std::errc())
+        return false;
     return std::isfinite(v);
 }
 
@@ -200,7 +202,10 @@ constexpr Command kCommands[] = {
     {"frames", 1, frames_command},
     {"wait", 1, wait_command},
     // Touches and keys.
-    {"tap", 2, [](const Call& c) { touch_command(c, {TouchPhase::Began, TouchPhase::Ended}); }},
+    {"tap", 2,
+     [](const Call& c) {
+         touch_command(c, {TouchPhase::Began, TouchPhase::Ended});
+     }},
     {"down", 2, [](const Call& c) { touch_command(c, {TouchPhase::Began}); }},
     {"move", 2, [](const Call& c) { touch_command(c, {TouchPhase::Moved}); }},
     {"up", 2, [](const Call& c) { touch_command(c, {TouchPhase::Ended}); }},
@@ -348,8 +353,8 @@ bool Runner::execute(std::string_view line, std::string& error) {
     const Words words = split(line);
     if (words.empty()) return true;
     const std::string_view cmd = words[0];
-    const auto command = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                      [cmd](const Command& c) { return c.name == cmd; });
+    const auto command =
+        std::find_if(std::begin(kCommands), std::end(kCommands), [cmd](const Command& c) { return c.name == cmd; });
     if (command == std::end(kCommands)) {
         error = "unknown command " + shown(cmd);
         return false;

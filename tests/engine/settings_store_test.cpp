@@ -353,9 +353,17 @@ std::vector<DamagedCase> damagedCases() {
          {rejected(1, "duplicate key, replaced by line 3"), rejected(3, "duplicate key, replaced by line 4"),
           rejected(5, "value not a number")}},
         // As a text editor saves it: the mark is not part of the first key.
-        {"ByteOrderMark", "\xEF\xBB\xBF" "case2=1\nno_of_hint=9\n", {{"case2", 1}, {"no_of_hint", 9}}, {}},
+        {"ByteOrderMark",
+         "\xEF\xBB\xBF"
+         "case2=1\nno_of_hint=9\n",
+         {{"case2", 1}, {"no_of_hint", 9}},
+         {}},
         {"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}, {}},
-        {"ByteOrderMarkBeforeADamagedLine", "\xEF\xBB\xBF" "=1\nb=2\n", {{"b", 2}}, {rejected(1, "empty key")}},
+        {"ByteOrderMarkBeforeADamagedLine",
+         "\xEF\xBB\xBF"
+         "=1\nb=2\n",
+         {{"b", 2}},
+         {rejected(1, "empty key")}},
         {"LineAtLimit", keyAtLimit + widest + "\n", {{keyAtLimit, INT_MIN}}, {}},
         {"LineOneOverLimit",
          "a=1\n" + keyAtLimit + "k" + widest + "\nb=2\n",
@@ -580,24 +588,23 @@ TEST_P(RefusedStoreTest, IsNeverReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Store, RefusedStoreTest,
-    ::testing::Values(RefusedCase{"FileWithoutReadPermission",
-                                  [](const fs::path& dir) { fs::permissions(dir / "settings.txt", fs::perms::none); },
-                                  SettingsStore::State::Unreadable, "settings: cannot read ",
-                                  "settings: flush refused ("},
-                      // Without its lock a second process would lose flushes again.
-                      RefusedCase{"LockWithoutPermission",
-                                  [](const fs::path& dir) {
-                                      writeBytes(dir / "settings.txt.lock", "");
-                                      fs::permissions(dir / "settings.txt.lock", fs::perms::none);
-                                  },
-                                  SettingsStore::State::NoLock, "settings: cannot lock ", "settings: flush failed (lock "},
-                      RefusedCase{"LinkToItself",
-                                  [](const fs::path& dir) {
-                                      fs::rename(dir / "settings.txt", dir / "kept.txt");
-                                      fs::create_symlink("settings.txt", dir / "settings.txt");
-                                  },
-                                  SettingsStore::State::Unreadable, "settings: cannot read ",
-                                  "settings: flush refused ("}),
+    ::testing::Values(
+        RefusedCase{"FileWithoutReadPermission",
+                    [](const fs::path& dir) { fs::permissions(dir / "settings.txt", fs::perms::none); },
+                    SettingsStore::State::Unreadable, "settings: cannot read ", "settings: flush refused ("},
+        // Without its lock a second process would lose flushes again.
+        RefusedCase{"LockWithoutPermission",
+                    [](const fs::path& dir) {
+                        writeBytes(dir / "settings.txt.lock", "");
+                        fs::permissions(dir / "settings.txt.lock", fs::perms::none);
+                    },
+                    SettingsStore::State::NoLock, "settings: cannot lock ", "settings: flush failed (lock "},
+        RefusedCase{"LinkToItself",
+                    [](const fs::path& dir) {
+                        fs::rename(dir / "settings.txt", dir / "kept.txt");
+                        fs::create_symlink("settings.txt", dir / "settings.txt");
+                    },
+                    SettingsStore::State::Unreadable, "settings: cannot read ", "settings: flush refused ("}),
     [](const auto& param) { return param.param.name; });
 
 // --- a store reached through symlinks -------------------------------------------------

@@ -153,8 +153,7 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
         {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script after line 0", true},
-        {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed",
-         false},
+        {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed", false},
         {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
     };
     for (const FailedRun& c : cases) {
@@ -235,7 +234,7 @@ TEST_F(RunnerTest, DecimalNumbersKeepTheirValue) {
         std::string seconds;
         long frames;
     };
-    const Wait cases[] = {{"0.5", 30}, {"+1", 60}, {".25", 15}, {"2.", 120}, {"5e-1", 30},
+    const Wait cases[] = {{"0.5", 30},  {"+1", 60}, {".25", 15},   {"2.", 120},   {"5e-1", 30},
                           {"1E1", 600}, {"-0", 0},  {"1e-400", 0}, {"0000.5", 30}};
     boot_at("HelloWorld");
     long before = 0;
@@ -262,8 +261,8 @@ TEST_F(RunnerTest, DemoScriptSolvesCaseOneLevelOne) {
     // The jail sequence writes level 2 open and flushes it; the level button leads back.
     EXPECT_TRUE(in_order(events, {"scene case1_level1_playarea", "store set case_1_levelno_2 2", "store flush",
                                   "scene case1_levelscreen"}));
-    const auto last_scene = std::find_if(events.rbegin(), events.rend(),
-                                         [](const std::string& l) { return l.starts_with("scene "); });
+    const auto last_scene =
+        std::find_if(events.rbegin(), events.rend(), [](const std::string& l) { return l.starts_with("scene "); });
     ASSERT_NE(last_scene, events.rend());
     EXPECT_EQ(*last_scene, "scene case1_levelscreen");
     // On disk for the next start.
