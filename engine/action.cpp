@@ -210,20 +210,6 @@ void ActionManager::add(Action* action, Node* target) {
     (updating_ ? added_ : entries_).push_back({action, target, false});
 }
 
-void ActionManager::remove(Action* action) {
-    for (auto* list : {&entries_, &added_})
-        for (size_t i = 0; i < list->size(); ++i) {
-            Entry& e = (*list)[i];
-            if (e.action != action || e.removed) continue;
-            e.removed = true;
-            if (!updating_) {
-                list->erase(list->begin() + static_cast<long>(i));
-                action->release();
-            }
-            return;
-        }
-}
-
 void ActionManager::removeAll(Node* target) {
     for (auto* list : {&entries_, &added_})
         for (Entry& e : *list)

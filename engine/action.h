@@ -19,7 +19,6 @@ public:
     // Advances by dt seconds; returns the part of dt left over once the action is done.
     virtual double step(double dt) = 0;
     bool isDone() const { return done_; }
-    Node* getTarget() const { return target_; }
     virtual double duration() const { return 0; }
     virtual Action* clone() const = 0;
     void setTag(int tag) { tag_ = tag; }
@@ -201,7 +200,6 @@ class ActionManager {
 public:
     static ActionManager& instance();
     void add(Action* action, Node* target);
-    void remove(Action* action);
     void removeAll(Node* target);
     int count(const Node* target) const;
     // Every action still running, on any node.

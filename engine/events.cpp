@@ -82,8 +82,8 @@ std::vector<TouchListener*> EventDispatcher::byPriority() const {
     return result;
 }
 
-void EventDispatcher::touchBegan(Vec2 design, Vec2 window) {
-    Touch touch(design, window);
+void EventDispatcher::touchBegan(Vec2 design) {
+    Touch touch(design);
     ++dispatching_;
     for (TouchListener* l : touch_) l->claimed_ = false;
     for (TouchListener* l : byPriority()) {
@@ -96,8 +96,8 @@ void EventDispatcher::touchBegan(Vec2 design, Vec2 window) {
     compact();
 }
 
-void EventDispatcher::touchMoved(Vec2 design, Vec2 window) {
-    Touch touch(design, window);
+void EventDispatcher::touchMoved(Vec2 design) {
+    Touch touch(design);
     ++dispatching_;
     for (TouchListener* l : byPriority())
         if (l->claimed_ && !l->removed_ && l->onTouchMoved) l->onTouchMoved(&touch);
@@ -105,11 +105,11 @@ void EventDispatcher::touchMoved(Vec2 design, Vec2 window) {
     compact();
 }
 
-void EventDispatcher::touchEnded(Vec2 design, Vec2 window) { finishTouch(design, window, false); }
-void EventDispatcher::touchCancelled(Vec2 design, Vec2 window) { finishTouch(design, window, true); }
+void EventDispatcher::touchEnded(Vec2 design) { finishTouch(design, false); }
+void EventDispatcher::touchCancelled(Vec2 design) { finishTouch(design, true); }
 
-void EventDispatcher::finishTouch(Vec2 design, Vec2 window, bool cancelled) {
-    Touch touch(design, window);
+void EventDispatcher::finishTouch(Vec2 design, bool cancelled) {
+    Touch touch(design);
     ++dispatching_;
     for (TouchListener* l : byPriority())
         if (l->claimed_ && !l->removed_) {

@@ -14,12 +14,10 @@ class Node;
 class Touch {
 public:
     Touch() = default;
-    Touch(Vec2 design, Vec2 window) : location_(design), window_(window) {}
-    Vec2 getLocation() const { return location_; }      // design coordinates, origin bottom left
-    Vec2 getLocationInView() const { return window_; }  // window pixels, origin top left
+    explicit Touch(Vec2 design) : location_(design) {}
+    Vec2 getLocation() const { return location_; }  // design coordinates, origin bottom left
 private:
     Vec2 location_;
-    Vec2 window_;
 };
 
 class TouchListener {
@@ -62,17 +60,17 @@ public:
     void removeListenersFor(Node* node);
 
     // Design coordinates. Only listeners whose node is in the running scene take part.
-    void touchBegan(Vec2 design, Vec2 window);
-    void touchMoved(Vec2 design, Vec2 window);
-    void touchEnded(Vec2 design, Vec2 window);
-    void touchCancelled(Vec2 design, Vec2 window);
+    void touchBegan(Vec2 design);
+    void touchMoved(Vec2 design);
+    void touchEnded(Vec2 design);
+    void touchCancelled(Vec2 design);
     void keyReleased(int keyCode);
 
     void clear();
 
 private:
     std::vector<TouchListener*> byPriority() const;
-    void finishTouch(Vec2 design, Vec2 window, bool cancelled);
+    void finishTouch(Vec2 design, bool cancelled);
     void compact();
 
     std::vector<TouchListener*> touch_;

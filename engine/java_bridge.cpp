@@ -75,7 +75,6 @@ InProcessHost& JavaBridge::inProcessHost() {
 }
 
 void JavaBridge::setJavaVM(void* vm) { g_vm.store(vm); }
-void* JavaBridge::getJavaVM() { return g_vm.load(); }
 
 bool JavaBridge::getStaticMethodInfo(JavaMethodInfo& info, const char* className, const char* method,
                                      const char* signature) {

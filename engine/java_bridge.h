@@ -41,7 +41,6 @@ public:
 
     // Set by JNI_OnLoad; null means the in-process host answers.
     static void setJavaVM(void* vm);
-    static void* getJavaVM();
     static InProcessHost& inProcessHost();
 };
 

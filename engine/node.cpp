@@ -38,11 +38,6 @@ Node::~Node() {
     }
 }
 
-void Node::setLocalZOrder(int z) {
-    z_ = z;
-    if (parent_) parent_->childrenDirty_ = true;
-}
-
 void Node::addChild(Node* child, int z) {
     if (!child || child->parent_) return;
     child->retain();
@@ -83,12 +78,6 @@ void Node::sortChildren() const {
 const std::vector<Node*>& Node::getChildren() const {
     sortChildren();
     return children_;
-}
-
-Node* Node::getChildByTag(int tag) const {
-    for (Node* child : children_)
-        if (child->tag_ == tag) return child;
-    return nullptr;
 }
 
 Affine Node::nodeToParentTransform() const {
@@ -153,7 +142,6 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() { ActionManager::instance().removeAll(this); }
-void Node::stopAction(Action* action) { ActionManager::instance().remove(action); }
 int Node::getNumberOfRunningActions() const { return ActionManager::instance().count(this); }
 
 void Node::schedule(std::string_view key, TimerCallback callback, float interval) {
@@ -163,7 +151,6 @@ void Node::scheduleOnce(std::string_view key, TimerCallback callback, float dela
     Scheduler::instance().scheduleOnce(this, key, std::move(callback), delay);
 }
 void Node::unschedule(std::string_view key) { Scheduler::instance().unschedule(this, key); }
-void Node::unscheduleAllCallbacks() { Scheduler::instance().unscheduleAll(this); }
 bool Node::isScheduled(std::string_view key) const { return Scheduler::instance().isScheduled(this, key); }
 
 // --- Scene ---

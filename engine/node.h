@@ -35,7 +35,6 @@ public:
     void setPosition(float x, float y) { position_ = {x, y}; }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
-    float getPositionY() const { return position_.y; }
     void setAnchorPoint(Vec2 a) { anchor_ = a; }
     Vec2 getAnchorPoint() const { return anchor_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
@@ -43,8 +42,6 @@ public:
         scaleX_ = sx;
         scaleY_ = sy;
     }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     void setRotation(float degrees) { rotation_ = degrees; }  // clockwise
@@ -59,11 +56,9 @@ public:
     int getTag() const { return tag_; }
     void setContentSize(Size s) { contentSize_ = s; }
     Size getContentSize() const { return contentSize_; }
-    void setLocalZOrder(int z);
     int getLocalZOrder() const { return z_; }
     // Layers and scenes place their bottom-left corner at the position and scale about the anchor.
     void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     // --- hierarchy ---
     void addChild(Node* child, int z = 0);
@@ -73,7 +68,6 @@ public:
     Node* getParent() const { return parent_; }
     // Children in draw order (z-order, then order of adding).
     const std::vector<Node*>& getChildren() const;
-    Node* getChildByTag(int tag) const;
 
     // --- geometry ---
     Affine nodeToParentTransform() const;
@@ -92,7 +86,6 @@ public:
     // --- actions ---
     Action* runAction(Action* action);
     void stopAllActions();
-    void stopAction(Action* action);
     int getNumberOfRunningActions() const;
 
     // --- timers (keyed by name; see Scheduler for the rules) ---
@@ -100,7 +93,6 @@ public:
     void schedule(std::string_view key, TimerCallback callback, float interval = 0);
     void scheduleOnce(std::string_view key, TimerCallback callback, float delay);
     void unschedule(std::string_view key);
-    void unscheduleAllCallbacks();
     bool isScheduled(std::string_view key) const;
     // Member-function forms: schedule(&T::tick, "tick", 1.0f).
     template <class T>
@@ -223,7 +215,6 @@ public:
     ~Menu() override;
     const char* typeName() const override { return "menu"; }
     std::string displayName() const override { return {}; }
-    void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
 
 private:
@@ -241,7 +232,6 @@ public:
     const char* typeName() const override { return "item"; }
     std::string displayName() const override { return normal_; }
     void activate();
-    void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
 
 private:

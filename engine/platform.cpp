@@ -24,14 +24,13 @@ void Platform::surfaceCreated(int widthPixels, int heightPixels) {
 void Platform::frame() { SceneManager::instance().mainLoop(); }
 
 void Platform::touch(TouchPhase phase, float xPixels, float yPixels) {
-    const Vec2 window{xPixels, yPixels};
-    const Vec2 design = SceneManager::instance().convertToDesign(window);
+    const Vec2 design = SceneManager::instance().convertToDesign({xPixels, yPixels});
     auto& dispatcher = EventDispatcher::instance();
     switch (phase) {
-        case TouchPhase::Began: dispatcher.touchBegan(design, window); break;
-        case TouchPhase::Moved: dispatcher.touchMoved(design, window); break;
-        case TouchPhase::Ended: dispatcher.touchEnded(design, window); break;
-        case TouchPhase::Cancelled: dispatcher.touchCancelled(design, window); break;
+        case TouchPhase::Began: dispatcher.touchBegan(design); break;
+        case TouchPhase::Moved: dispatcher.touchMoved(design); break;
+        case TouchPhase::Ended: dispatcher.touchEnded(design); break;
+        case TouchPhase::Cancelled: dispatcher.touchCancelled(design); break;
     }
 }
 
@@ -44,8 +43,6 @@ void Platform::pause() {
 void Platform::resume() {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
-
-bool Platform::launched() { return g_launched; }
 
 void Platform::resetForTests() {
     g_launched = false;

@@ -16,7 +16,6 @@ public:
     static void keyReleased(int keyCode);
     static void pause();
     static void resume();
-    static bool launched();
     static void resetForTests();
 };
 

@@ -17,7 +17,6 @@ public:
     void retain() { ++refs_; }
     void release();
     Ref* autorelease();
-    int referenceCount() const { return refs_; }
     // Engine objects alive in the process: what a long run must keep flat.
     static long liveObjects() { return live_.load(std::memory_order_relaxed); }
 

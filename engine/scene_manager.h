@@ -66,7 +66,6 @@ public:
     // and no frame runs after it, whatever the host asks.
     void end() { ending_ = true; }
     bool hasEnded() const { return ended_; }
-    bool isAnimating() const { return animating_; }
 
     // Thread-safe: fn runs on the engine thread at the next frame, in order.
     void performFunctionInMainThread(std::function<void()> fn);

@@ -20,8 +20,8 @@ protected:
         EngineTest::TearDown();
     }
     void tap(float x, float y) {
-        EventDispatcher::instance().touchBegan({x, y}, {});
-        EventDispatcher::instance().touchEnded({x, y}, {});
+        EventDispatcher::instance().touchBegan({x, y});
+        EventDispatcher::instance().touchEnded({x, y});
     }
     // A listener on the layer that records what reaches it.
     void listen_below() {
@@ -58,12 +58,12 @@ TEST_F(EventsTest, MenuItemActivatesOnlyWhenTheTouchEndsOnIt) {
     listen_below();
     add_menu({500, 400});
     auto& d = EventDispatcher::instance();
-    d.touchBegan({500, 400}, {});
-    d.touchMoved({800, 400}, {});
-    d.touchEnded({800, 400}, {});
+    d.touchBegan({500, 400});
+    d.touchMoved({800, 400});
+    d.touchEnded({800, 400});
     EXPECT_TRUE(log_.empty());  // swallowed at began, activated nothing
-    d.touchBegan({500, 400}, {});
-    d.touchEnded({549, 449}, {});  // edge of the item still counts
+    d.touchBegan({500, 400});
+    d.touchEnded({549, 449});  // edge of the item still counts
     EXPECT_EQ(log_, (std::vector<std::string>{"item"}));
 }
 
