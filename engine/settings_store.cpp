@@ -1,22 +1,19 @@
 #include "engine/settings_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/store_files.h"
 #include "engine/trace.h"
 
 namespace engine {
@@ -27,7 +24,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // A file of nothing but blank lines would otherwise flood the log; the file itself is
 // kept aside, so the tail is only counted.
 constexpr std::size_t kMaxLoggedRejects = 1000;
-constexpr int kMaxDamagedCopies = 10000;
 
 enum class Reject {
     TooLong,
@@ -151,247 +147,16 @@ private:
     std::size_t rejectedCount_ = 0;
 };
 
-std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
-    std::filesystem::path p = file;
-    p += suffix;
-    return p;
-}
-
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-ssize_t readRetrying(int fd, char* buf, std::size_t size) {
-    ssize_t n;
-    do {
-        n = ::read(fd, buf, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Makes a rename or create in the folder survive power loss.
-bool syncFolder(const std::filesystem::path& folder) {
-    int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some filesystems cannot sync folders
-    int err = errno;
-    ::close(fd);
-    errno = err;
-    return ok;
-}
-
-// Tries FILE + suffix + "-1", "-2", ... with place(candidate) until one is free: place fails
-// with EEXIST on a taken name and never replaces it. Returns the name used, or nothing with
-// errno set.
-std::optional<std::filesystem::path> placeAside(const std::filesystem::path& file, const std::string& suffix,
-                                                const std::function<bool(const std::filesystem::path&)>& place) {
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        std::filesystem::path candidate = withSuffix(file, suffix + "-" + std::to_string(n));
-        if (place(candidate)) return candidate;
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-const char* asideError() { return errno == EEXIST ? "too many copies kept aside" : std::strerror(errno); }
-
-// Copies the damaged file, byte for byte, to the first free FILE.damaged-N; true once the
-// copy is safely on disk.
-bool keepAside(int fd, const std::filesystem::path& file) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(errno));
-        return false;
-    }
-    int out = -1;
-    auto copy = placeAside(file, ".damaged", [&out](const std::filesystem::path& candidate) {
-        // O_EXCL: an earlier copy is never overwritten, even by a racing process.
-        out = openRetrying(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        return out >= 0;
-    });
-    if (!copy) {
-        log("settings: could not keep damaged %s aside (%s)", file.c_str(), asideError());
-        return false;
-    }
-    std::vector<char> buf(kReadChunk);
-    int err = 0;
-    for (;;) {
-        ssize_t n = readRetrying(fd, buf.data(), buf.size());
-        if (n == 0) break;
-        if (n < 0 || !writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
-            err = errno;
-            break;
-        }
-    }
-    if (err == 0 && ::fsync(out) != 0) err = errno;
-    if (::close(out) != 0 && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(copy->c_str());
-        log("settings: could not keep damaged %s aside (%s)", file.c_str(), std::strerror(err));
-        return false;
-    }
-    syncFolder(folderOf(*copy));
-    log("settings: damaged file kept as %s", copy->c_str());
-    return true;
-}
-
-// Renames an oversized file to the first free FILE.oversized-N: a copy of gigabytes would
-// take as long again and as much disk.
-bool renameAside(const std::filesystem::path& file, long long size) {
-    auto aside = placeAside(file, ".oversized", [&file](const std::filesystem::path& candidate) {
-        return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0;
-    });
-    if (!aside) {
-        log("settings: %s is %lld bytes, far more than a store holds, and could not be kept aside (%s); "
-            "starting empty, the file is kept as it is",
-            file.c_str(), size, asideError());
-        return false;
-    }
-    syncFolder(folderOf(file));
-    log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty", file.c_str(), size,
-        aside->c_str());
-    return true;
-}
-
-// Temp files are unique to the process and the flush, so two writers never share one.
-std::filesystem::path tempFileFor(const std::filesystem::path& file) {
-    static std::atomic<unsigned long> counter = 0;
-    return withSuffix(file, ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-}
-
-// What flushes that never reached their rename left behind; only the lock holder may remove them.
-void removeLeftoverTemps(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    const std::string legacy = name + ".tmp", prefix = legacy + "-";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folderOf(file), ec)) {
-        const std::string other = entry.path().filename().string();
-        if (other == legacy || other.compare(0, prefix.size(), prefix) == 0) ::unlink(entry.path().c_str());
-    }
-}
-
-// The advisory locks this process holds, one per lock file, shared by every store instance
-// on that file (flock would otherwise refuse a second instance in the same process).
-struct HeldLock {
-    dev_t dev;
-    ino_t ino;
-    int fd;
-    int users;
-    pid_t owner;  // a child after fork is another process: its copies never match
-};
-std::mutex g_locksMutex;
-std::vector<HeldLock> g_locks;
-
-enum class Lock {
-    Held,
-    Busy,  // another process holds it
-    // No lock file can be made where the store is (no folder, or one we may not write): no
-    // flush can write the store there either, and each one says so.
-    CannotCreate,
-    Failed,  // anything else: a folder or a file we may not open in its place, a lock error
-};
-
-Lock takeLock(const std::filesystem::path& lockFile, int& index, int& error) {
-    index = -1;
-    error = 0;
-    // Read-only is enough for flock, and works where the lock file belongs to someone else.
-    const int fd = openRetrying(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        error = errno;
-        if (error == ENOENT || error == ENOTDIR) return Lock::CannotCreate;
-        struct stat st {};
-        const bool there = ::lstat(lockFile.c_str(), &st) == 0;
-        return !there && (error == EACCES || error == EROFS) ? Lock::CannotCreate : Lock::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = errno;
-        ::close(fd);
-        return Lock::Failed;
-    }
-    std::lock_guard guard(g_locksMutex);
-    const pid_t self = ::getpid();
-    for (std::size_t i = 0; i < g_locks.size(); ++i) {
-        HeldLock& held = g_locks[i];
-        if (held.users > 0 && held.owner == self && held.dev == st.st_dev && held.ino == st.st_ino) {
-            ++held.users;
-            ::close(fd);
-            index = static_cast<int>(i);
-            return Lock::Held;
-        }
-    }
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        error = errno;
-        ::close(fd);
-        return error == EWOULDBLOCK ? Lock::Busy : Lock::Failed;
-    }
-    const HeldLock held{st.st_dev, st.st_ino, fd, 1, self};
-    auto freeSlot = std::find_if(g_locks.begin(), g_locks.end(), [](const HeldLock& l) { return l.users == 0; });
-    if (freeSlot == g_locks.end()) freeSlot = g_locks.insert(g_locks.end(), held);
-    *freeSlot = held;
-    index = static_cast<int>(freeSlot - g_locks.begin());
-    return Lock::Held;
-}
-
-void dropLock(int index) {
-    if (index < 0) return;
-    std::lock_guard guard(g_locksMutex);
-    HeldLock& held = g_locks[static_cast<std::size_t>(index)];
-    // Closing, never LOCK_UN: in a child after fork the lock is the parent's too.
-    if (--held.users == 0) ::close(held.fd);
-}
-
-constexpr int kMaxLinks = 40;
-
-// Follows symlinks to the file that holds the store, so a flush replaces that file and the
-// link stays; mode is that file's, 0 when nothing is there. A dangling link names the file
-// the first flush creates.
-bool followLinks(std::filesystem::path& file, mode_t& mode, int& error) {
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
-        struct stat st {};
-        mode = ::lstat(file.c_str(), &st) == 0 ? st.st_mode : 0;
-        if (!S_ISLNK(mode)) return true;
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
-        if (ec) {
-            error = ec.value();
-            return false;
-        }
-        file = target.is_absolute() ? target : file.parent_path() / target;
-    }
-    error = ELOOP;
-    return false;
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Feeds the file to the loader line by line; false when a read failed part way.
-bool readLines(int fd, Loader& loader, const std::filesystem::path& file) {
+enum class Read {
+    Whole,
+    Failed,    // a read error part way: errno says why
+    TooLarge,  // more bytes than a store may hold, whatever the file system reported
+};
+
+// Feeds the file to the loader line by line, never reading past the size a store may have.
+Read readLines(int fd, Loader& loader) {
     std::vector<char> buf(kReadChunk);
     std::string current;
     current.reserve(256);
@@ -399,13 +164,21 @@ bool readLines(int fd, Loader& loader, const std::filesystem::path& file) {
     bool pending = false;  // bytes seen after the last '\n'
     bool first = true;
     std::size_t lineNumber = 0;
+    std::size_t total = 0;
+    // A CR before the '\n' is part of a line ending saved elsewhere, so a line may hold one
+    // byte more until its end is seen.
+    auto endLine = [&] {
+        if (!tooLong && current.ends_with('\r')) current.pop_back();
+        loader.line(++lineNumber, current, tooLong || current.size() > SettingsStore::kMaxLineBytes);
+        current.clear();
+        tooLong = false;
+    };
     for (;;) {
-        ssize_t n = readRetrying(fd, buf.data(), buf.size());
+        ssize_t n = store_files::readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
-        if (n < 0) {
-            log("settings: read error in %s (%s), keeping what was read", file.c_str(), std::strerror(errno));
-            return false;  // a line cut by the error is not the file's content
-        }
+        if (n < 0) return Read::Failed;  // a line cut by the error is not the file's content
+        total += static_cast<std::size_t>(n);
+        if (total > SettingsStore::kMaxFileBytes) return Read::TooLarge;
         const char* p = buf.data();
         const char* end = p + n;
         // A text editor may start the file with a byte-order mark; it is not part of the first key.
@@ -417,7 +190,7 @@ bool readLines(int fd, Loader& loader, const std::filesystem::path& file) {
             const auto len = static_cast<std::size_t>(stop - p);
             if (!tooLong) {
                 // Past the limit only the line's end matters, so memory stays bounded.
-                if (current.size() + len > SettingsStore::kMaxLineBytes) {
+                if (current.size() + len > SettingsStore::kMaxLineBytes + 1) {
                     tooLong = true;
                     current.clear();
                 } else {
@@ -425,9 +198,7 @@ bool readLines(int fd, Loader& loader, const std::filesystem::path& file) {
                 }
             }
             if (nl) {
-                loader.line(++lineNumber, current, tooLong);
-                current.clear();
-                tooLong = false;
+                endLine();
                 pending = false;
                 p = nl + 1;
             } else {
@@ -436,9 +207,10 @@ bool readLines(int fd, Loader& loader, const std::filesystem::path& file) {
             }
         }
     }
-    // A last line without '\n' still counts; a torn one fails the checks above.
-    if (pending) loader.line(++lineNumber, current, tooLong);
-    return true;
+    // A last line without '\n' still counts; a torn one fails the checks above, and so does
+    // a CR that no '\n' follows.
+    if (pending) loader.line(++lineNumber, current, tooLong || current.size() > SettingsStore::kMaxLineBytes);
+    return Read::Whole;
 }
 
 void logRejections(Loader& loader) {
@@ -455,15 +227,12 @@ bool flushFailed(const char* step, const std::filesystem::path& what, int err) {
     return false;
 }
 
-bool flushRefusedInUse(const std::filesystem::path& file) {
-    log("settings: flush refused (%s is in use by another process)", file.c_str());
-    return false;
-}
+const char* asideError(int err) { return err == EEXIST ? "too many copies kept aside" : std::strerror(err); }
 
 // Drops a lock when it leaves scope.
 struct LockRelease {
     int index;
-    ~LockRelease() { dropLock(index); }
+    ~LockRelease() { store_files::dropLock(index); }
 };
 
 }  // namespace
@@ -473,14 +242,15 @@ SettingsStore& SettingsStore::shared() {
     return store;
 }
 
-SettingsStore::~SettingsStore() { dropLock(lock_); }
+SettingsStore::~SettingsStore() { store_files::dropLock(lock_); }
 
 SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     // Dropped only after the new one is taken, so reopening the same store never lets it go.
     const LockRelease previous{lock_};
     lock_ = -1;
-    lockErrno_ = 0;
+    lockError_.clear();
+    refusal_.clear();
     cleanWritePending_ = false;
     path_ = file_ = file;
     values_.clear();
@@ -488,10 +258,10 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     if (path_.empty()) return state_;
 
     mode_t mode = 0;
-    if (int err = 0; !followLinks(file_, mode, err)) {
+    if (int err = 0; !store_files::followLinks(file_, mode, err)) {
         log("settings: cannot read %s (%s), starting empty; the file is kept as it is", path_.c_str(),
             std::strerror(err));
-        return state_ = State::Unreadable;
+        return keptAsItIs(path_.string() + " could not be read at start and is kept as it is");
     }
     // Checked before the lock, so a device at the path never gets a lock file beside it.
     if (mode != 0 && !S_ISREG(mode)) return notAFile();
@@ -500,24 +270,21 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
 }
 
 // Takes the store's lock; false, with the state set and one line logged, when the store
-// must not be used.
+// must not be used. Nothing is read or written without it.
 bool SettingsStore::takeStoreLock() {
-    switch (takeLock(lockPath(), lock_, lockErrno_)) {
-        case Lock::Busy:
+    switch (store_files::takeLock(lockPath(), lock_, lockError_)) {
+        case store_files::Lock::Busy:
             log("settings: %s is in use by another process; running on defaults, nothing will be saved", file_.c_str());
             state_ = State::InUse;
             return false;
-        case Lock::Failed:
+        case store_files::Lock::Failed:
             log("settings: cannot lock %s (%s); running on defaults, nothing will be saved", lockPath().c_str(),
-                std::strerror(lockErrno_));
+                lockError_.c_str());
             state_ = State::NoLock;
             return false;
-        case Lock::CannotCreate:
-            // A flush takes the lock once it can be made, and writes nothing before.
-            return true;
-        case Lock::Held:
+        case store_files::Lock::Held:
             // A leftover from a flush that never reached its rename holds nothing committed.
-            removeLeftoverTemps(file_);
+            store_files::removeLeftoverTemps(file_);
             return true;
     }
     return false;
@@ -528,22 +295,23 @@ SettingsStore::State SettingsStore::notAFile() {
     return state_ = State::NotAFile;
 }
 
-std::filesystem::path SettingsStore::lockPath() const { return withSuffix(file_, ".lock"); }
+SettingsStore::State SettingsStore::keptAsItIs(std::string why) {
+    refusal_ = std::move(why);
+    return state_ = State::Unreadable;
+}
+
+std::filesystem::path SettingsStore::lockPath() const { return store_files::withSuffix(file_, ".lock"); }
 
 SettingsStore::State SettingsStore::readFile() {
     // O_NONBLOCK so a FIFO swapped in since the check cannot hang the game.
-    int fd = openRetrying(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    int fd = store_files::openRetrying(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT) return state_;
-        if (err == ENOTDIR) {
-            log("settings: cannot read %s (%s), starting empty", file_.c_str(), std::strerror(err));
-            return state_;
-        }
         // The file is there: what it holds is the player's, so it is never replaced.
         log("settings: cannot read %s (%s), starting empty; the file is kept as it is", file_.c_str(),
             std::strerror(err));
-        return state_ = State::Unreadable;
+        return keptAsItIs(path_.string() + " could not be read at start and is kept as it is");
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -552,27 +320,67 @@ SettingsStore::State SettingsStore::readFile() {
     }
     if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
         ::close(fd);
-        if (!renameAside(file_, static_cast<long long>(st.st_size))) state_ = State::Unreadable;
-        return state_;
+        return setOversizedAside(static_cast<long long>(st.st_size));
     }
     load(fd);
     ::close(fd);
     return state_;
 }
 
+// An oversized file is renamed to the first free FILE.oversized-N: a copy of gigabytes would
+// take as long again and as much disk.
+SettingsStore::State SettingsStore::setOversizedAside(long long size) {
+    int err = 0;
+    if (auto aside = store_files::renameAside(file_, ".oversized", err)) {
+        log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty", file_.c_str(), size,
+            aside->c_str());
+        return state_;
+    }
+    log("settings: %s is %lld bytes, far more than a store holds, and could not be kept aside (%s); "
+        "starting empty, the file is kept as it is",
+        file_.c_str(), size, asideError(err));
+    return keptAsItIs(file_.string() + " is far more than a store holds; it is kept as it is");
+}
+
+// Only a file read whole, whose damage (if any) is safely copied aside, is ever written back:
+// anything else would overwrite the player's progress with what little was read.
 void SettingsStore::load(int fd) {
     Loader loader;
-    const bool readWhole = readLines(fd, loader, file_);
+    const Read read = readLines(fd, loader);
+    if (read == Read::TooLarge) {
+        // The file system reported less than the file holds (a file that never ends).
+        log("settings: %s holds more than %zu bytes, far more than a store holds; starting empty, the file is "
+            "kept as it is",
+            file_.c_str(), kMaxFileBytes);
+        keptAsItIs(file_.string() + " is far more than a store holds; it is kept as it is");
+        return;
+    }
+    if (read == Read::Failed) {
+        const int err = errno;
+        loader.moveValuesInto(values_);
+        logRejections(loader);
+        log("settings: read error in %s (%s), keeping what was read; nothing will be saved", file_.c_str(),
+            std::strerror(err));
+        keptAsItIs(file_.string() + " could not be read whole at start and is kept as it is");
+        return;
+    }
     loader.moveValuesInto(values_);
     logRejections(loader);
-    if (loader.rejectedCount() == 0 && readWhole) return;
-    // Only a file read whole may be written back from what loaded; the copy holds the rest.
-    if (keepAside(fd, file_) && readWhole) cleanWritePending_ = true;
+    if (loader.rejectedCount() == 0) return;
+    int err = 0;
+    if (auto copy = store_files::copyAside(fd, file_, ".damaged", err)) {
+        log("settings: damaged file kept as %s", copy->c_str());
+        cleanWritePending_ = true;
+        return;
+    }
+    log("settings: could not keep damaged %s aside (%s); nothing will be saved, the file is kept as it is",
+        file_.c_str(), asideError(err));
+    keptAsItIs(file_.string() + " is damaged and could not be copied aside; it is kept as it is");
 }
 
 std::string SettingsStore::lockError() const {
     std::lock_guard lock(mutex_);
-    return state_ == State::NoLock ? std::strerror(lockErrno_) : "";
+    return state_ == State::NoLock ? lockError_ : "";
 }
 
 bool SettingsStore::cleanWritePending() const {
@@ -623,27 +431,25 @@ bool SettingsStore::flush() {
         log("settings: flush failed (no file opened)");
         return false;
     }
-    switch (state_) {
-        case State::Loaded: break;
-        case State::InUse: return flushRefusedInUse(file_);
-        case State::Unreadable:
-            log("settings: flush refused (%s could not be read at start and is kept as it is)", path_.c_str());
-            return false;
-        case State::NotAFile:
-            log("settings: flush failed (%s is not a regular file and is never replaced)", file_.c_str());
-            return false;
-        case State::NoLock: return flushFailed("lock", lockPath(), lockErrno_);
-    }
-    if (lock_ < 0) {
-        // The lock could not be made at start; the store is never written without it.
-        int err = 0;
-        const Lock taken = takeLock(lockPath(), lock_, err);
-        if (taken == Lock::Busy) return flushRefusedInUse(file_);
-        if (taken != Lock::Held) return flushFailed(taken == Lock::CannotCreate ? "create" : "lock", lockPath(), err);
-    }
+    // The one check between a flush and the file: only a store whose lock this process holds,
+    // opened without a refusal, is written.
+    if (state_ != State::Loaded || lock_ < 0) return refuseFlush();
     if (!writeFile()) return false;
     cleanWritePending_ = false;
     return true;
+}
+
+bool SettingsStore::refuseFlush() const {
+    switch (state_) {
+        case State::InUse: log("settings: flush refused (%s is in use by another process)", file_.c_str()); break;
+        case State::Unreadable: log("settings: flush refused (%s)", refusal_.c_str()); break;
+        case State::NotAFile:
+            log("settings: flush failed (%s is not a regular file and is never replaced)", file_.c_str());
+            break;
+        case State::NoLock:
+        case State::Loaded: log("settings: flush failed (lock %s: %s)", lockPath().c_str(), lockError_.c_str()); break;
+    }
+    return false;
 }
 
 // The file's new contents in one step: temp file, fsync, rename over the store, fsync folder.
@@ -655,12 +461,17 @@ bool SettingsStore::writeFile() {
         text += std::to_string(value);
         text += '\n';
     }
+    // The next start would set such a file aside and begin from defaults.
+    if (text.size() > kMaxFileBytes) {
+        log("settings: flush failed (%s would be %zu bytes, more than a store may hold)", file_.c_str(), text.size());
+        return false;
+    }
 
-    const std::filesystem::path tmp = tempFileFor(file_);
-    int fd = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::filesystem::path tmp = store_files::tempFileFor(file_);
+    int fd = store_files::openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return flushFailed("create", tmp, errno);
     const char* step = nullptr;
-    if (!writeAll(fd, text.data(), text.size())) {
+    if (!store_files::writeAll(fd, text.data(), text.size())) {
         step = "write";
     } else if (::fsync(fd) != 0) {
         step = "fsync";
@@ -680,8 +491,8 @@ bool SettingsStore::writeFile() {
         ::unlink(tmp.c_str());
         return flushFailed("rename", file_, err);
     }
-    const std::filesystem::path folder = folderOf(file_);
-    if (!syncFolder(folder)) return flushFailed("fsync", folder, errno);
+    const std::filesystem::path folder = store_files::folderOf(file_);
+    if (!store_files::syncFolder(folder)) return flushFailed("fsync", folder, errno);
     return true;
 }
 

@@ -24,9 +24,9 @@ public:
     enum class State {
         Loaded,      // flushes write the file
         InUse,       // another process holds the store: empty, flushes refused
-        Unreadable,  // the file exists but could not be read or set aside: empty, flushes refused
+        Unreadable,  // the file could not be read whole or kept aside: flushes refused
         NotAFile,    // a folder, FIFO or device stands at the path: empty, never replaced
-        NoLock,      // the lock could not be taken: empty, flushes refused
+        NoLock,      // the lock could not be taken (nothing read): empty, flushes refused
     };
 
     SettingsStore() = default;
@@ -39,11 +39,11 @@ public:
     // Points the store at a file and loads it, holding the advisory lock FILE.lock from
     // now on; a symlink is followed, and the file it names is the store. A missing file is
     // an empty store. A damaged file keeps every well-formed entry, logs each rejected line
-    // with its number, and is copied aside (FILE.damaged-N) before anything overwrites it;
-    // an oversized one is renamed aside (FILE.oversized-N). Where the file is held by
-    // another process, cannot be read, is not a regular file or its lock cannot be taken,
-    // the store runs empty in memory and never replaces the file; each refused flush logs
-    // one line.
+    // with its number, and is copied whole aside (FILE.damaged-N) before anything overwrites
+    // it; an oversized one is renamed aside (FILE.oversized-N). Where the file is held by
+    // another process, its lock cannot be taken, it is not a regular file, or it cannot be
+    // read whole or kept aside, the store never replaces the file: it runs in memory on what
+    // could be read, and each refused flush logs one line.
     State open(const std::filesystem::path& file);
     const std::filesystem::path& path() const { return path_; }
     State state() const;
@@ -66,16 +66,20 @@ public:
 private:
     bool takeStoreLock();
     State notAFile();
+    State keptAsItIs(std::string why);
+    State setOversizedAside(long long size);
     std::filesystem::path lockPath() const;
     State readFile();
     void load(int fd);
+    bool refuseFlush() const;
     bool writeFile();
 
     std::filesystem::path path_;  // as given
     std::filesystem::path file_;  // what path_ names once symlinks are followed
     State state_ = State::Loaded;
-    int lock_ = -1;  // index into the process's held locks, or -1
-    int lockErrno_ = 0;
+    int lock_ = -1;          // the lock this store holds, or -1
+    std::string lockError_;  // why the lock could not be taken
+    std::string refusal_;    // Unreadable: why the file is kept as it is
     bool cleanWritePending_ = false;
     std::map<std::string, int, std::less<>> values_;
     // Flush may come from the host's lifecycle thread while the game thread sets values.

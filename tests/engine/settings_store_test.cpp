@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -61,6 +63,14 @@ std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() != ".lock") names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Everything in a folder, the lock file too.
+std::vector<std::string> everythingIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -178,11 +188,16 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndRemoved) {
     writeBytes(dir_ / "settings.txt.tmp-4242-1", "coins=9\n");
     writeBytes(dir_ / "settings.txt.tmp-99-12", "coins=");
     writeBytes(dir_ / "other.txt.tmp-4242-1", "gems=1\n");
+    // Names the store never gives its temp files are someone else's.
+    writeBytes(dir_ / "settings.txt.tmp-backup", "coins=1\n");
+    writeBytes(dir_ / "settings.txt.tmp-4242-", "coins=1\n");
+    writeBytes(dir_ / "settings.txt.tmpfile", "coins=1\n");
     SettingsStore store;
     store.open(file_);
     EXPECT_EQ(store.values(), (Values{{"coins", 5}}));
     EXPECT_TRUE(logs().empty());
-    EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"other.txt.tmp-4242-1", "settings.txt"}));
+    EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"other.txt.tmp-4242-1", "settings.txt", "settings.txt.tmp-4242-",
+                                                       "settings.txt.tmp-backup", "settings.txt.tmpfile"}));
 }
 
 // --- one process at a time ------------------------------------------------------------
@@ -283,6 +298,7 @@ TEST_F(SettingsStoreTest, OversizedFileIsRenamedAsideUnreadAndTheStoreStartsEmpt
 TEST_F(SettingsStoreTest, OversizedFileThatCannotBeRenamedIsNeverReplaced) {
     writeBytes(file_, "coins=5\n");
     fs::resize_file(file_, SettingsStore::kMaxFileBytes + 1);
+    writeBytes(dir_ / "settings.txt.lock", "");  // the lock can be taken; only the rename fails
     // A folder the child may read but not write, so the rename fails.
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
@@ -337,7 +353,7 @@ std::vector<DamagedCase> damagedCases() {
          {{"a", 1}, {"d", 4}},
          {rejected(2, "missing '='"), rejected(3, "bad character in key"), rejected(4, "value not a number")}},
         {"NotNumbers",
-         "a=1x\nb=+1\nc= 1\nd=1 \ne=0x10\nf=1=2\ng=1\r\nh=007\n",
+         "a=1x\nb=+1\nc= 1\nd=1 \ne=0x10\nf=1=2\ng=1\r\r\nh=007\n",
          {{"h", 7}},
          {rejected(1, "value not a number"), rejected(2, "value not a number"), rejected(3, "value not a number"),
           rejected(4, "value not a number"), rejected(5, "value not a number"), rejected(6, "value not a number"),
@@ -364,6 +380,17 @@ std::vector<DamagedCase> damagedCases() {
          "=1\nb=2\n",
          {{"b", 2}},
          {rejected(1, "empty key")}},
+        // As saved on another system: a CR before the newline is part of the line's end.
+        {"CrlfLineEndings",
+         "\xEF\xBB\xBF"
+         "case2=1\r\nno_of_hint=9\r\nlast=3",
+         {{"case2", 1}, {"last", 3}, {"no_of_hint", 9}},
+         {}},
+        {"CrlfBlankAndDamagedLines",
+         "a=1\r\n\r\nb=x\r\nc=2\r",
+         {{"a", 1}},
+         {rejected(2, "empty line"), rejected(3, "value not a number"), rejected(4, "value not a number")}},
+        {"CrlfLineAtLimit", keyAtLimit + widest + "\r\n", {{keyAtLimit, INT_MIN}}, {}},
         {"LineAtLimit", keyAtLimit + widest + "\n", {{keyAtLimit, INT_MIN}}, {}},
         {"LineOneOverLimit",
          "a=1\n" + keyAtLimit + "k" + widest + "\nb=2\n",
@@ -448,6 +475,32 @@ TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
     EXPECT_EQ(filesIn(dir_).size(), 4u);
 }
 
+// A copy that looks finished must be whole: the next start would otherwise trust a short one.
+TEST_F(SettingsStoreTest, KilledMidCopyLeavesNoCopyAside) {
+    const std::string damaged = "coins=5\n" + std::string(200 * 1024, 'x') + "\n";
+    writeBytes(file_, damaged);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The kernel kills the process as the copy passes 64 KiB.
+        const rlimit noCore{0, 0}, small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        SettingsStore().open(file_);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the copy was not cut short";
+    for (const std::string& name : filesIn(dir_)) EXPECT_FALSE(startsWith(name, "settings.txt.damaged")) << name;
+
+    // The next start makes the copy again, whole, and clears away what the killed one left.
+    SettingsStore store;
+    store.open(file_);
+    EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"settings.txt", "settings.txt.damaged-1"}));
+    EXPECT_TRUE(readBytes(dir_ / "settings.txt.damaged-1") == damaged);
+}
+
 TEST_F(SettingsStoreTest, FloodOfRejectedLinesIsCountedNotListed) {
     writeBytes(file_, std::string(1500, '\n') + "a=1\n");
     SettingsStore store;
@@ -470,13 +523,25 @@ struct UnreadableCase {
     bool flushSucceeds;
 };
 
+// A store file with something else than a lock file of its own in the lock's place.
+std::function<fs::path(const fs::path&)> inPlaceOfTheLock(std::function<void(const fs::path& lock)> put) {
+    return [put](const fs::path& dir) {
+        writeBytes(dir / "settings.txt", "coins=5\n");
+        put(dir / "settings.txt.lock");
+        return dir / "settings.txt";
+    };
+}
+
 class UnreadableTest : public SettingsStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
     const UnreadableCase& c = GetParam();
     const fs::path file = c.make(dir_);
-    const auto before = filesIn(dir_);
+    const auto before = everythingIn(dir_);
     const fs::file_type kind = fs::symlink_status(file).type(), target = fs::status(file).type();
+    // Where the lock would go beside the file the path names (as root, /dev/null.lock).
+    const fs::path lockBeside = fs::weakly_canonical(file).string() + ".lock";
+    const bool lockThere = fs::exists(fs::symlink_status(lockBeside));
     SettingsStore store;
     store.open(file);
     EXPECT_TRUE(store.values().empty());
@@ -484,7 +549,8 @@ TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(startsWith(lines[0], "settings: ")) << lines[0];
     EXPECT_NE(lines[0].find(c.openLogHas), std::string::npos) << lines[0];
-    EXPECT_EQ(filesIn(dir_), before) << "nothing is set aside or created";
+    EXPECT_EQ(everythingIn(dir_), before) << "nothing is set aside or created, not even a lock file";
+    EXPECT_EQ(fs::exists(fs::symlink_status(lockBeside)), lockThere) << lockBeside;
 
     engine::trace().clear();
     store.setIntegerForKey("coins", 3);
@@ -496,75 +562,115 @@ TEST_P(UnreadableTest, StartsEmptyWithOneLogLineAndNeverCrashes) {
     } else {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (")) << lines[0];
-        EXPECT_EQ(filesIn(dir_), before) << "no temp file is left behind";
+        EXPECT_EQ(everythingIn(dir_), before) << "no temp file is left behind";
         EXPECT_EQ(fs::symlink_status(file).type(), kind) << "what stands at the path is never replaced";
         EXPECT_EQ(fs::status(file).type(), target);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, UnreadableTest,
-                         ::testing::Values(UnreadableCase{"FolderInPlaceOfFile",
-                                                          [](const fs::path& dir) {
-                                                              fs::create_directory(dir / "settings.txt");
-                                                              return dir / "settings.txt";
-                                                          },
-                                                          "is not a regular file", false},
-                                           UnreadableCase{"FileInPlaceOfFolder",
-                                                          [](const fs::path& dir) {
-                                                              writeBytes(dir / "save", "not a folder");
-                                                              return dir / "save" / "settings.txt";
-                                                          },
-                                                          "cannot read", false},
-                                           UnreadableCase{"FifoInPlaceOfFile",
-                                                          [](const fs::path& dir) {
-                                                              ::mkfifo((dir / "settings.txt").c_str(), 0644);
-                                                              return dir / "settings.txt";
-                                                          },
-                                                          "is not a regular file", false},
-                                           // Run as root, a flush would otherwise rename over the device.
-                                           UnreadableCase{"LinkToADevice",
-                                                          [](const fs::path& dir) {
-                                                              fs::create_symlink("/dev/null", dir / "settings.txt");
-                                                              return dir / "settings.txt";
-                                                          },
-                                                          "/dev/null is not a regular file", false},
-                                           UnreadableCase{"FolderInPlaceOfTheLock",
-                                                          [](const fs::path& dir) {
-                                                              writeBytes(dir / "settings.txt", "coins=5\n");
-                                                              fs::create_directory(dir / "settings.txt.lock");
-                                                              return dir / "settings.txt";
-                                                          },
-                                                          "cannot lock", false}),
-                         [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Store, UnreadableTest,
+    ::testing::Values(UnreadableCase{"FolderInPlaceOfFile",
+                                     [](const fs::path& dir) {
+                                         fs::create_directory(dir / "settings.txt");
+                                         return dir / "settings.txt";
+                                     },
+                                     "is not a regular file", false},
+                      // No lock can be made there, so nothing is read either.
+                      UnreadableCase{"FileInPlaceOfFolder",
+                                     [](const fs::path& dir) {
+                                         writeBytes(dir / "save", "not a folder");
+                                         return dir / "save" / "settings.txt";
+                                     },
+                                     "cannot lock", false},
+                      UnreadableCase{"FifoInPlaceOfFile",
+                                     [](const fs::path& dir) {
+                                         ::mkfifo((dir / "settings.txt").c_str(), 0644);
+                                         return dir / "settings.txt";
+                                     },
+                                     "is not a regular file", false},
+                      // Run as root, a flush would otherwise rename over the device.
+                      UnreadableCase{"LinkToADevice",
+                                     [](const fs::path& dir) {
+                                         fs::create_symlink("/dev/null", dir / "settings.txt");
+                                         return dir / "settings.txt";
+                                     },
+                                     "/dev/null is not a regular file", false},
+                      UnreadableCase{"FolderInPlaceOfTheLock",
+                                     inPlaceOfTheLock([](const fs::path& lock) { fs::create_directory(lock); }),
+                                     "cannot lock", false},
+                      // The lock is a regular file of its own or nothing: a
+                      // FIFO would hang the start, a link to the store would let
+                      // a second process in, a dangling one would create its file.
+                      UnreadableCase{"FifoInPlaceOfTheLock",
+                                     inPlaceOfTheLock([](const fs::path& lock) { ::mkfifo(lock.c_str(), 0644); }),
+                                     "cannot lock", false},
+                      UnreadableCase{"LinkToTheStoreInPlaceOfTheLock", inPlaceOfTheLock([](const fs::path& lock) {
+                                         fs::create_symlink("settings.txt", lock);
+                                     }),
+                                     "cannot lock", false},
+                      UnreadableCase{"DanglingLinkInPlaceOfTheLock", inPlaceOfTheLock([](const fs::path& lock) {
+                                         fs::create_symlink("made-by-the-lock", lock);
+                                     }),
+                                     "cannot lock", false},
+                      // It reports 0 bytes and never ends; no lock can be made
+                      // beside it.
+                      UnreadableCase{"LinkToAFileThatNeverEnds",
+                                     [](const fs::path& dir) {
+                                         fs::create_symlink("/proc/self/pagemap", dir / "settings.txt");
+                                         return dir / "settings.txt";
+                                     },
+                                     "cannot lock", false}),
+    [](const auto& param) { return param.param.name; });
 
 // Stores the player cannot use as they stand: each is left exactly as it is.
 struct RefusedCase {
     std::string name;
-    std::function<void(const fs::path& dir)> make;  // around a store file holding "coins=5"
+    std::function<void(const fs::path& dir)> make;  // around a store file holding bytes
     SettingsStore::State state;
-    std::string openLogStarts;
+    std::string openLogHas;  // text the last line open logs holds
     std::string flushLogStarts;
+    std::string bytes = "coins=5\n";
+    Values loads = {};
+    std::size_t openLines = 1;
+    // Run in the child before it gives up root (limits, mounts); false: it could not.
+    std::function<bool(const fs::path& file)> inChild = [](const fs::path&) { return true; };
+    bool needsRoot = false;  // and keeps it: the mounted file answers its mounter
+    fs::perms folder = fs::perms::all;
 };
+
+// A file in place of the store whose reads the kernel answers: the child sees it from here
+// on, the test's own process still sees the store file.
+std::function<bool(const fs::path&)> bindOverTheStore(const char* source) {
+    return [source](const fs::path& file) {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(source, file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    };
+}
 
 class RefusedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedStoreTest, IsNeverReplaced) {
     const RefusedCase& c = GetParam();
-    writeBytes(file_, "coins=5\n");
+    if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+    writeBytes(file_, c.bytes);
     c.make(dir_);
     const auto before = filesIn(dir_);
     const auto mode = fs::symlink_status(file_).permissions();
     // A folder anyone may write, so only the store's own refusal keeps the file.
-    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_, c.folder);
     // Root reads any file, so the store runs in a child that gives up root first.
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        if (!c.inChild(file_)) ::_exit(8);
+        if (!c.needsRoot && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         SettingsStore store;
-        if (store.open(file_) != c.state || !store.values().empty()) ::_exit(4);
+        if (store.open(file_) != c.state || store.values() != c.loads) ::_exit(4);
         auto lines = logs();
-        if (lines.size() != 1 || !startsWith(lines[0], c.openLogStarts)) ::_exit(5);
+        if (lines.size() != c.openLines || !startsWith(lines.back(), "settings: ") ||
+            lines.back().find(c.openLogHas) == std::string::npos)
+            ::_exit(5);
         for (int i = 0; i < 2; ++i) {
             engine::trace().clear();
             store.setIntegerForKey("coins", 1);
@@ -577,14 +683,19 @@ TEST_P(RefusedStoreTest, IsNeverReplaced) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not drop root; 4: not refused; 5: load log; 6, 7: a flush";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "3: could not drop root; 4: not refused; 5: load log; 6, 7: a flush; 8: could not set up";
+    fs::permissions(dir_, fs::perms::all);
     EXPECT_EQ(filesIn(dir_), before);
     EXPECT_EQ(fs::symlink_status(file_).permissions(), mode);
     if (fs::is_regular_file(fs::symlink_status(file_))) {
         fs::permissions(file_, fs::perms::owner_read);
-        EXPECT_EQ(readBytes(file_), "coins=5\n");
+        EXPECT_TRUE(readBytes(file_) == c.bytes) << "the file changed";
     }
 }
+
+// Damaged: its last line has no '='.
+const std::string kDamaged = "coins=5\n" + std::string(2000, 'x') + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Store, RefusedStoreTest,
@@ -599,12 +710,62 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::permissions(dir / "settings.txt.lock", fs::perms::none);
                     },
                     SettingsStore::State::NoLock, "settings: cannot lock ", "settings: flush failed (lock "},
+        RefusedCase{"FolderWithoutWritePermission",
+                    [](const fs::path&) {},
+                    SettingsStore::State::NoLock,
+                    "settings: cannot lock ",
+                    "settings: flush failed (lock ",
+                    "coins=5\n",
+                    {},
+                    1,
+                    [](const fs::path&) { return true; },
+                    false,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec},
         RefusedCase{"LinkToItself",
                     [](const fs::path& dir) {
                         fs::rename(dir / "settings.txt", dir / "kept.txt");
                         fs::create_symlink("settings.txt", dir / "settings.txt");
                     },
-                    SettingsStore::State::Unreadable, "settings: cannot read ", "settings: flush refused ("}),
+                    SettingsStore::State::Unreadable, "settings: cannot read ", "settings: flush refused ("},
+        // A damaged file is written back only once a whole copy of it is kept.
+        RefusedCase{"DamagedAndTheCopyDoesNotFit", [](const fs::path&) {}, SettingsStore::State::Unreadable,
+                    "settings: could not keep damaged ", "settings: flush refused (", kDamaged, Values{{"coins", 5}}, 2,
+                    [](const fs::path&) {
+                        // A disk with room for a clean rewrite, not for the copy.
+                        ::signal(SIGXFSZ, SIG_IGN);
+                        const rlimit small{100, 100};
+                        return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+                    }},
+        RefusedCase{"DamagedAndEveryCopyNameTaken",
+                    [](const fs::path& dir) {
+                        for (int n = 1; n <= 10000; ++n)
+                            writeBytes(dir / ("settings.txt.damaged-" + std::to_string(n)), "");
+                    },
+                    SettingsStore::State::Unreadable, "settings: could not keep damaged ", "settings: flush refused (",
+                    kDamaged, Values{{"coins", 5}}, 2},
+        // A read error leaves keys unread: defaults written for them would replace the player's.
+        RefusedCase{"ReadErrorPartWay",
+                    [](const fs::path&) {},
+                    SettingsStore::State::Unreadable,
+                    "settings: read error in ",
+                    "settings: flush refused (",
+                    "coins=5\n",
+                    {},
+                    1,
+                    bindOverTheStore("/proc/self/mem"),
+                    true},
+        // It reports 0 bytes and never ends: reading stops at the size a store may have.
+        RefusedCase{"FileThatNeverEnds",
+                    [](const fs::path&) {},
+                    SettingsStore::State::Unreadable,
+                    " holds more than 1048576 bytes",
+                    "settings: flush refused (",
+                    "coins=5\n",
+                    {},
+                    1,
+                    bindOverTheStore("/proc/self/pagemap"),
+                    true}),
     [](const auto& param) { return param.param.name; });
 
 // --- a store reached through symlinks -------------------------------------------------
@@ -650,6 +811,34 @@ INSTANTIATE_TEST_SUITE_P(Store, LinkedStoreTest,
                                            LinkCase{"Chain", "middle", "../b/store.txt", "b/store.txt", true},
                                            LinkCase{"Dangling", "../b/new.txt", "", "b/new.txt", false}),
                          [](const auto& param) { return param.param.name; });
+
+// A store that grows past the size a start reads would be set aside at the next start.
+TEST_F(SettingsStoreTest, FlushNeverWritesAFileTheNextStartRefuses) {
+    std::string bytes;
+    for (int i = 0; bytes.size() + 4003 <= SettingsStore::kMaxFileBytes; ++i) {
+        std::string key = std::to_string(i);
+        key.resize(4000, 'k');
+        bytes += key + "=1\n";
+    }
+    writeBytes(file_, bytes);
+    SettingsStore store;
+    ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded);
+    const Values loaded = store.values();
+    store.setIntegerForKey(std::string(4000, 'n'), 1);
+    engine::trace().clear();
+    EXPECT_FALSE(store.flush());
+    const auto lines = logs();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (" + file_.string() + " would be ")) << lines[0];
+    EXPECT_TRUE(readBytes(file_) == bytes) << "the file changed";
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+
+    engine::trace().clear();
+    SettingsStore again;
+    again.open(file_);
+    EXPECT_EQ(again.values(), loaded);
+    EXPECT_TRUE(logs().empty());
+}
 
 TEST_F(SettingsStoreTest, FlushWithoutOpenFails) {
     SettingsStore store;
@@ -721,16 +910,31 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const auto& param) { return param.param.name; });
 
-TEST_F(SettingsStoreTest, FlushIntoMissingFolderFails) {
+// No lock can be made in a missing folder, so the store is never written there, even once
+// the folder appears and another process saves into it.
+TEST_F(SettingsStoreTest, StoreInMissingFolderIsNeverWritten) {
+    const fs::path folder = dir_ / "missing";
     SettingsStore store;
-    store.open(dir_ / "missing" / "settings.txt");
-    EXPECT_TRUE(logs().empty()) << "a missing file is not an error";
+    EXPECT_EQ(store.open(folder / "settings.txt"), SettingsStore::State::NoLock);
+    const std::string lockFile = (folder / "settings.txt.lock").string();
+    EXPECT_EQ(logs(), std::vector<std::string>{"settings: cannot lock " + lockFile +
+                                               " (No such file or directory); running on defaults, nothing will "
+                                               "be saved"});
+    EXPECT_EQ(store.lockError(), "No such file or directory");
     store.setIntegerForKey("coins", 1);
+    engine::trace().clear();
     EXPECT_FALSE(store.flush());
-    const auto lines = logs();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (create ")) << lines[0];
+    EXPECT_EQ(logs(),
+              std::vector<std::string>{"settings: flush failed (lock " + lockFile + ": No such file or directory)"});
     EXPECT_TRUE(filesIn(dir_).empty());
+
+    fs::create_directory(folder);
+    writeBytes(folder / "settings.txt", "coins=7\n");
+    engine::trace().clear();
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(logs().size(), 1u);
+    EXPECT_EQ(readBytes(folder / "settings.txt"), "coins=7\n") << "the newer save stays";
+    EXPECT_EQ(everythingIn(folder), std::vector<std::string>{"settings.txt"});
 }
 
 // --- crash safety ---------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -169,7 +170,8 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
 struct RefusedStore {
     const char* name;
     std::function<void()> setup;
-    std::string says;  // after "the store PATH "
+    std::string says;        // after "the store PATH "
+    std::string store = {};  // empty: the test's own
 };
 
 // A run that could not save would lose the player's progress in silence.
@@ -189,16 +191,24 @@ TEST_F(RunnerTest, StoreThatCannotBeLockedIsRefused) {
              run("frames 1");
          },
          "is in use by another process"},
+        // No lock can be made there, so no store can be written either.
+        {"a store in a missing folder", [] {}, "cannot be locked (No such file or directory)",
+         dir() + "/missing/settings.txt"},
+        // Opened as a lock it would hang the start.
+        {"a FIFO where the lock goes", [this] { ::mkfifo((dir() + "/fifo.txt.lock").c_str(), 0644); },
+         "cannot be locked (Not a regular file)", dir() + "/fifo.txt"},
     };
     for (const RefusedStore& c : cases) {
         SCOPED_TRACE(c.name);
         c.setup();
-        const std::string before = slurp(options.store);
-        const Result r = run_program("--store " + options.store, "frames 1\nreward\nframes 1\n", dir());
+        const std::string store = c.store.empty() ? options.store : c.store;
+        const std::string before = slurp(store);
+        const Result r = run_program("--store " + store, "frames 1\nreward\nframes 1\n", dir());
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("the store " + options.store + " " + c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the store " + store + " " + c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("store set"), std::string::npos) << "the refused run writes nothing";
-        EXPECT_EQ(slurp(options.store), before);
+        EXPECT_EQ(slurp(store), before);
+        EXPECT_FALSE(std::filesystem::exists(dir() + "/missing"));
     }
     EXPECT_EQ(stored("no_of_hint"), 2);
 }

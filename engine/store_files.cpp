@@ -1,0 +1,280 @@
+#include "engine/store_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace engine::store_files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 64 * 1024;
+constexpr int kMaxCopiesAside = 10000;
+constexpr int kMaxLinks = 40;
+constexpr std::string_view kTempMark = ".tmp";
+
+// Tries FILE + suffix + "-1", "-2", ... with place(candidate) until one is free: place fails
+// with EEXIST on a taken name and never replaces it.
+std::optional<fs::path> placeAside(const fs::path& file, const std::string& suffix,
+                                   const std::function<bool(const fs::path&)>& place, int& error) {
+    for (int n = 1; n <= kMaxCopiesAside; ++n) {
+        fs::path candidate = withSuffix(file, suffix + "-" + std::to_string(n));
+        if (place(candidate)) return candidate;
+        if (errno != EEXIST) break;
+    }
+    error = errno;
+    return std::nullopt;
+}
+
+// Gives a finished file a name that must not be taken yet. A hard link cannot replace
+// anything; where the file system has none, a rename that refuses to replace.
+bool linkNoReplace(const fs::path& from, const fs::path& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool allDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "NAME.tmp" (what earlier versions wrote) or "NAME.tmp-PID-COUNT" (what tempFileFor gives).
+bool isOurTemp(std::string_view other, std::string_view name) {
+    if (!other.starts_with(name)) return false;
+    other.remove_prefix(name.size());
+    if (!other.starts_with(kTempMark)) return false;
+    other.remove_prefix(kTempMark.size());
+    if (other.empty()) return true;
+    if (!other.starts_with('-')) return false;
+    other.remove_prefix(1);
+    const auto dash = other.find('-');
+    return dash != std::string_view::npos && allDigits(other.substr(0, dash)) && allDigits(other.substr(dash + 1));
+}
+
+struct HeldLock {
+    dev_t dev;
+    ino_t ino;
+    int fd;
+    int users;
+    pid_t owner;  // a child after fork is another process: its copies never match
+};
+std::mutex g_locksMutex;
+std::vector<HeldLock> g_locks;
+
+// Anything but a regular file of its own is no lock: a FIFO would hang the open, a link to
+// the store would let a second process in, a dangling link would create what it names.
+std::string notALock(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISLNK(mode)) return "Is a symbolic link";
+    return "Not a regular file";
+}
+
+}  // namespace
+
+int openRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t readRetrying(int fd, char* buf, std::size_t size) {
+    ssize_t n;
+    do {
+        n = ::read(fd, buf, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool syncFolder(const fs::path& folder) {
+    int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some filesystems cannot sync folders
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+fs::path withSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+fs::path folderOf(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+bool followLinks(fs::path& file, mode_t& mode, int& error) {
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        mode = ::lstat(file.c_str(), &st) == 0 ? st.st_mode : 0;
+        if (!S_ISLNK(mode)) return true;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(file, ec);
+        if (ec) {
+            error = ec.value();
+            return false;
+        }
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    error = ELOOP;
+    return false;
+}
+
+fs::path tempFileFor(const fs::path& file) {
+    static std::atomic<unsigned long> counter = 0;
+    return withSuffix(file,
+                      std::string(kTempMark) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+void removeLeftoverTemps(const fs::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folderOf(file), ec)) {
+        if (isOurTemp(entry.path().filename().string(), name)) ::unlink(entry.path().c_str());
+    }
+}
+
+std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, int& error) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    const fs::path tmp = tempFileFor(file);
+    const int out = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::vector<char> buf(kCopyChunk);
+    int err = 0;
+    for (;;) {
+        ssize_t n = readRetrying(fd, buf.data(), buf.size());
+        if (n == 0) break;
+        if (n < 0 || !writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
+            err = errno;
+            break;
+        }
+    }
+    if (err == 0 && ::fsync(out) != 0) err = errno;
+    if (::close(out) != 0 && err == 0) err = errno;
+    std::optional<fs::path> copy;
+    if (err == 0) {
+        copy = placeAside(
+            file, suffix, [&tmp](const fs::path& candidate) { return linkNoReplace(tmp, candidate); }, err);
+    }
+    // Gone already where the rename gave it its name.
+    ::unlink(tmp.c_str());
+    if (!copy) {
+        error = err;
+        return std::nullopt;
+    }
+    syncFolder(folderOf(*copy));
+    return copy;
+}
+
+std::optional<fs::path> renameAside(const fs::path& file, const std::string& suffix, int& error) {
+    auto aside = placeAside(
+        file, suffix,
+        [&file](const fs::path& candidate) {
+            return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0;
+        },
+        error);
+    if (aside) syncFolder(folderOf(file));
+    return aside;
+}
+
+Lock takeLock(const fs::path& lockFile, int& index, std::string& why) {
+    index = -1;
+    why.clear();
+    struct stat st {};
+    if (::lstat(lockFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = notALock(st.st_mode);
+        return Lock::Failed;
+    }
+    // Read-only is enough for flock, and works where the lock file belongs to someone else.
+    // No link is followed and nothing blocks, whatever was swapped in since the check.
+    const int fd =
+        openRetrying(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        why = errno == ELOOP ? notALock(S_IFLNK) : std::strerror(errno);
+        return Lock::Failed;
+    }
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return Lock::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = notALock(st.st_mode);
+        ::close(fd);
+        return Lock::Failed;
+    }
+    std::lock_guard guard(g_locksMutex);
+    const pid_t self = ::getpid();
+    for (std::size_t i = 0; i < g_locks.size(); ++i) {
+        HeldLock& held = g_locks[i];
+        if (held.users > 0 && held.owner == self && held.dev == st.st_dev && held.ino == st.st_ino) {
+            ++held.users;
+            ::close(fd);
+            index = static_cast<int>(i);
+            return Lock::Held;
+        }
+    }
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Lock::Busy;
+        why = std::strerror(err);
+        return Lock::Failed;
+    }
+    const HeldLock held{st.st_dev, st.st_ino, fd, 1, self};
+    auto freeSlot = std::find_if(g_locks.begin(), g_locks.end(), [](const HeldLock& l) { return l.users == 0; });
+    if (freeSlot == g_locks.end()) freeSlot = g_locks.insert(g_locks.end(), held);
+    *freeSlot = held;
+    index = static_cast<int>(freeSlot - g_locks.begin());
+    return Lock::Held;
+}
+
+void dropLock(int index) {
+    if (index < 0) return;
+    std::lock_guard guard(g_locksMutex);
+    HeldLock& held = g_locks[static_cast<std::size_t>(index)];
+    // Closing, never LOCK_UN: in a child after fork the lock is the parent's too.
+    if (--held.users == 0) ::close(held.fd);
+}
+
+}  // namespace engine::store_files
