@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,17 +41,42 @@ Words split(std::string_view line) {
     return words;
 }
 
-// Plain decimal text, all of it: from_chars reads no hexadecimal and stops at a NUL.
+// Plain decimal text, all of it: an optional sign, digits with an optional point (one digit at
+// least), an optional exponent. No hexadecimal, no inf or nan, nothing after a NUL.
+bool plain_decimal(std::string_view s) {
+    size_t i = 0;
+    auto sign = [&] {
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    };
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
+// Read by strtod, which every standard library has (not so from_chars for a double): too small
+// for a double rounds to zero, too large is refused.
 bool to_double(std::string_view s, double& v) {
-    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);  // from_chars takes no '+'
-    const char* end = s.data() + s.size();
-    const auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
-    if (p != end) return false;
-    // Out of range and well formed: too small for a double rounds to zero, too large is refused.
-    if (ec == std::errc::result_out_of_range)
-        v = std::strtod(std::string(s).c_str(), nullptr);
-    else if (ec != std::errc())
-        return false;
+    if (!plain_decimal(s)) return false;
+    std::string text(s);
+    // strtod reads the locale's decimal point.
+    if (const size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, std::localeconv()->decimal_point);
+    v = std::strtod(text.c_str(), nullptr);
     return std::isfinite(v);
 }
 
