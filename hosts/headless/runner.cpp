@@ -81,6 +81,8 @@ bool to_double(std::string_view s, double& v) {
 }
 
 bool to_long(std::string_view s, long& v) {
+    // The sign a decimal number may carry: from_chars reads a '-' but no '+'.
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size();
 }

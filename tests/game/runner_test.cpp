@@ -104,7 +104,12 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         {"down 10 2\0\n"s, 1, "not a number"},
         {"frames 1\0junk\n"s, 1, "frames wants"},
         {"key 4\0\n"s, 1, "key wants a key code"},
+        // One sign at most, '+' or '-', wherever a number goes.
         {"wait +-1\n", 1, "not a number: +-1"},
+        {"frames +-1\n", 1, "frames wants a whole number of frames, got +-1"},
+        {"key +-4\n", 1, "key wants a key code"},
+        {"key ++4\n", 1, "key wants a key code"},
+        {"frames +\n", 1, "frames wants"},
         {"wait inf\n", 1, "not a number: inf"},
         {"host-scale nan\n", 1, "not a number: nan"},
         // Far longer than any command: stopped at the limit, the line never echoed whole.
@@ -230,25 +235,27 @@ TEST_F(RunnerTest, WaitRoundsUpToWholeFramesAndTraceCountsFrames) {
 }
 
 TEST_F(RunnerTest, DecimalNumbersKeepTheirValue) {
-    struct Wait {
-        std::string seconds;
+    struct Timed {
+        std::string line;
         long frames;
     };
-    const Wait cases[] = {{"0.5", 30},  {"+1", 60}, {".25", 15},   {"2.", 120},   {"5e-1", 30},
-                          {"1E1", 600}, {"-0", 0},  {"1e-400", 0}, {"0000.5", 30}};
+    const Timed cases[] = {{"wait 0.5", 30},    {"wait +1", 60},   {"wait .25", 15}, {"wait 2.", 120},
+                           {"wait 5e-1", 30},   {"wait 1E1", 600}, {"wait -0", 0},   {"wait 1e-400", 0},
+                           {"wait 0000.5", 30}, {"frames +1", 1}};
     boot_at("HelloWorld");
     long before = 0;
-    for (const Wait& c : cases) {
-        SCOPED_TRACE(c.seconds);
-        run("wait " + c.seconds);
+    for (const Timed& c : cases) {
+        SCOPED_TRACE(c.line);
+        run(c.line);
         const long now = engine::SceneManager::instance().frames();
         EXPECT_EQ(now - before, c.frames);
         before = now;
     }
     mark();
-    run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400");
+    run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400\nkey +6");
     EXPECT_EQ(count(events_since_mark(), "log x= 300.000000  y = 200.000000"), 1u);
     EXPECT_EQ(count(events_since_mark(), "log x= 15.000000  y = 0.000000"), 1u);
+    EXPECT_EQ(count(events_since_mark(), "log You pressed back button"), 1u) << "key +6 is the back key";
 }
 
 // What the demo's opening comment promises: case 1 level 1 solved, and back on case 1's level
