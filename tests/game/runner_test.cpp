@@ -157,7 +157,8 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          false},
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
-        {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script after line 0", true},
+        {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script: standard input is a folder",
+         false},
         {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed", false},
         {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
     };
@@ -168,6 +169,9 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
+        if (!c.boots) {
+            EXPECT_EQ(r.out.find(" scene "), std::string::npos) << "the game never started";
+        }
     }
 }
 
