@@ -89,10 +89,22 @@ bool to_long(std::string_view s, long& v) {
 
 constexpr const char* kTooMuchTime = " asks for more than a day of game time";
 
-// A word of the script as an error message shows it: lines may be long, messages are not.
+// A word of the script as an error message shows it: lines may be long, messages are not, and
+// a control byte would reach the terminal raw.
 std::string shown(std::string_view word) {
     constexpr size_t kShown = 40;
-    return word.size() <= kShown ? std::string(word) : std::string(word.substr(0, kShown)) + "...";
+    std::string text;
+    size_t i = 0;
+    for (; i < word.size() && text.size() < kShown; ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        } else {
+            text += word[i];
+        }
+    }
+    return i == word.size() ? text : text + "...";
 }
 
 // Returns an error message, or an empty one when the sizes are in place.

@@ -116,6 +116,10 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         {"frames 1\n" + std::string(100000, 'x') + "\n", 2, "longer than 4096 bytes"},
         {"frames 1\n# " + std::string(5000, 'c') + "\nframes 1\n", 2, "longer than 4096 bytes"},
         {"goto " + std::string(3000, 'S') + "\n", 1, "no screen class SSSS"},
+        // Control bytes of the script are shown escaped, never sent to the terminal.
+        {"fly\x1b\x7f\n", 1, "unknown command fly\\x1b\\x7f"},
+        {"wait 1\0\x01\n"s, 1, "not a number: 1\\x00\\x01"},
+        {"frames " + std::string(100, '\x01') + "\n", 1, "frames wants"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 40));
@@ -124,6 +128,9 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         EXPECT_NE(r.err.find("line " + std::to_string(c.line) + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_LT(r.err.size(), 200u) << "the message stays short";
+        const std::string_view text = std::string_view(r.err).substr(0, r.err.find_last_not_of('\n') + 1);
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7f; }))
+            << "a control byte reaches standard error";
     }
     // The longest line accepted is the limit itself.
     const Result longest = run_program("--store " + options.store, "frames 1" + std::string(4088, ' ') + "\n", dir());
