@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <istream>
@@ -105,6 +107,14 @@ std::string shown(std::string_view word) {
         }
     }
     return i == word.size() ? text : text + "...";
+}
+
+// The temporary folder, looked up as temp_directory_path does but kept in hand, so that a
+// failure can name it. An empty variable is passed over: it would put the folder in the root.
+std::string temp_folder() {
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "/tmp";
 }
 
 // Returns an error message, or an empty one when the sizes are in place.
@@ -315,18 +325,22 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
     engine::JavaBridge::inProcessHost().reset();
     app::reset_globals();
 
-    store_path_ = options.store;
-    if (store_path_.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "dravolincase-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            temp_dir_ = pattern;
-            store_path_ = (fs::path(temp_dir_) / "settings.txt").string();
-        }
-    }
     auto fail = [this](int status, std::string message) {
         error_status_ = status;
         error_ = std::move(message);
     };
+    store_path_ = options.store;
+    if (store_path_.empty()) {
+        const std::string folder = temp_folder();
+        std::string pattern = folder + "/dravolincase-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            // Playing on would save nowhere.
+            fail(kFailed, "cannot make a folder for the store in " + folder + " (" + std::strerror(errno) + ")");
+            return;
+        }
+        temp_dir_ = pattern;
+        store_path_ = (fs::path(temp_dir_) / "settings.txt").string();
+    }
     // Checked before the store is touched, so a mistyped option writes nothing.
     if (std::string error = load_sizes(options); !error.empty()) {
         fail(kBadInput, error);

@@ -35,8 +35,9 @@ inline constexpr int kFailed = 1;
 class Runner {
 public:
     // Boots at once: start hook, context attributes, launch. One Runner at a time. When it
-    // cannot (picture sizes unreadable, store held by another process, no such start class)
-    // booted() is false and error() says why, with the exit status in error_status().
+    // cannot (picture sizes unreadable, no folder for its own store, store held by another
+    // process, no such start class) booted() is false and error() says why, with the exit
+    // status in error_status().
     Runner(const Options& options, std::ostream& out);
     ~Runner();
     Runner(const Runner&) = delete;

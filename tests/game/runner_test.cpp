@@ -28,10 +28,12 @@ std::string slurp(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the real runner program with these arguments and shell redirections.
-Result run_command(const std::string& args, const std::string& dir, const std::string& out_file) {
+// Runs the real runner program with these arguments and shell redirections, and these
+// environment variables (NAME=VALUE ...).
+Result run_command(const std::string& args, const std::string& dir, const std::string& out_file,
+                   const std::string& env = "") {
     const std::string err_file = dir + "/err.txt";
-    const std::string cmd = std::string(DRAVOLIN_HEADLESS_BIN) + " " + args + " >" + out_file + " 2>" + err_file;
+    const std::string cmd = env + " " + DRAVOLIN_HEADLESS_BIN + " " + args + " >" + out_file + " 2>" + err_file;
     const int raw = std::system(cmd.c_str());
     // A device such as /dev/full reads as endless zeros.
     const std::string out = std::filesystem::is_regular_file(out_file) ? slurp(out_file) : "";
@@ -149,7 +151,9 @@ struct FailedRun {
     std::string out;   // where standard output goes
     int status;
     std::string says;
-    bool boots;  // false: stopped before the store was touched
+    bool boots;            // false: stopped before the store was touched
+    std::string env = "";  // environment variables for the run
+    bool store = true;     // false: no --store, the runner makes its own
 };
 
 TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
@@ -168,11 +172,16 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          false},
         {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed", false},
         {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
+        {"no folder for its own store", "--script " + script, d + "/out.txt", 1,
+         "cannot make a folder for the store in " + d + "/none (No such file or directory)", false,
+         "TMPDIR=" + d + "/none", false},
+        {"its own store's folder refused", "--script " + script, d + "/out.txt", 1,
+         "cannot make a folder for the store in /proc (", false, "TMPDIR=/proc", false},
     };
     for (const FailedRun& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(options.store);
-        const Result r = run_command(c.args + " --store " + options.store, d, c.out);
+        const Result r = run_command(c.args + (c.store ? " --store " + options.store : ""), d, c.out, c.env);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
