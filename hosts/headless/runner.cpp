@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/globals.h"
@@ -385,8 +386,6 @@ Runner::~Runner() {
         fs::remove_all(temp_dir_, ec);
     }
 }
-
-const std::vector<std::string>& Runner::trace() const { return engine::trace().lines(); }
 
 void Runner::touch(engine::TouchPhase phase, float x, float y) {
     const engine::Size frame = engine::SceneManager::instance().getFrameSize();

@@ -5,7 +5,6 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/platform.h"
 
@@ -49,7 +48,6 @@ public:
     // cannot be read, kFailed when the trace cannot be written; the message goes to err.
     int run(std::istream& script, std::ostream& err);
 
-    const std::vector<std::string>& trace() const;
     const std::string& store_path() const { return store_path_; }
     bool booted() const { return booted_; }
     const std::string& error() const { return error_; }
