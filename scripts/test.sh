@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: normally, as a user's Release build, under the
 # address and undefined-behaviour sanitizers, and (engine and game tests) under the thread
-# sanitizer. Warnings are errors here, and only here. JOBS limits the parallel jobs.
+# sanitizer; and the game and runner with clang and libc++, whose demo must play as GCC's.
+# Warnings are errors here, and only here. JOBS limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -9,6 +10,7 @@ jobs=${JOBS:-$(nproc)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVOLIN_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+./scripts/libcxx-check.sh
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DDRAVOLIN_WERROR=ON
 cmake --build build-release -j"$jobs"

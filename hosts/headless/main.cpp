@@ -1,5 +1,5 @@
 // dravolincase-headless: plays a script against the game and prints the trace.
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,9 +27,13 @@ int main(int argc, char** argv) {
             std::cerr << "dravolincase-headless: cannot read the script " << script_path << '\n';
             return headless::kBadInput;
         }
-    } else if (fcntl(STDIN_FILENO, F_GETFD) == -1) {
+    } else if (struct stat st; fstat(STDIN_FILENO, &st) == -1) {
         // Closed, it would read as an empty script, or as the next file opened on descriptor 0.
         std::cerr << "dravolincase-headless: cannot read the script: standard input is closed\n";
+        return headless::kBadInput;
+    } else if (S_ISDIR(st.st_mode)) {
+        // It would fail only at the first read, after the game has booted and written its store.
+        std::cerr << "dravolincase-headless: cannot read the script: standard input is a folder\n";
         return headless::kBadInput;
     }
     std::ios::sync_with_stdio(false);

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/globals.h"
@@ -40,31 +44,78 @@ Words split(std::string_view line) {
     return words;
 }
 
-// Plain decimal text, all of it: from_chars reads no hexadecimal and stops at a NUL.
+// Plain decimal text, all of it: an optional sign, digits with an optional point (one digit at
+// least), an optional exponent. No hexadecimal, no inf or nan, nothing after a NUL.
+bool plain_decimal(std::string_view s) {
+    size_t i = 0;
+    auto sign = [&] {
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    };
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    sign();
+    size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
+// Read by strtod, which every standard library has (not so from_chars for a double): too small
+// for a double rounds to zero, too large is refused.
 bool to_double(std::string_view s, double& v) {
-    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);  // from_chars takes no '+'
-    const char* end = s.data() + s.size();
-    const auto [p, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
-    if (p != end) return false;
-    // Out of range and well formed: too small for a double rounds to zero, too large is refused.
-    if (ec == std::errc::result_out_of_range)
-        v = std::strtod(std::string(s).c_str(), nullptr);
-    else if (ec != std::errc())
-        return false;
+    if (!plain_decimal(s)) return false;
+    std::string text(s);
+    // strtod reads the locale's decimal point.
+    if (const size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, std::localeconv()->decimal_point);
+    v = std::strtod(text.c_str(), nullptr);
     return std::isfinite(v);
 }
 
 bool to_long(std::string_view s, long& v) {
+    // The sign a decimal number may carry: from_chars reads a '-' but no '+'.
+    if (s.starts_with('+') && !s.substr(1).starts_with('-')) s.remove_prefix(1);
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size();
 }
 
 constexpr const char* kTooMuchTime = " asks for more than a day of game time";
 
-// A word of the script as an error message shows it: lines may be long, messages are not.
+// A word of the script as an error message shows it: lines may be long, messages are not, and
+// a control byte would reach the terminal raw.
 std::string shown(std::string_view word) {
     constexpr size_t kShown = 40;
-    return word.size() <= kShown ? std::string(word) : std::string(word.substr(0, kShown)) + "...";
+    std::string text;
+    size_t i = 0;
+    for (; i < word.size() && text.size() < kShown; ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        } else {
+            text += word[i];
+        }
+    }
+    return i == word.size() ? text : text + "...";
+}
+
+// The temporary folder, looked up as temp_directory_path does but kept in hand, so that a
+// failure can name it. An empty variable is passed over: it would put the folder in the root.
+std::string temp_folder() {
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "/tmp";
 }
 
 // Returns an error message, or an empty one when the sizes are in place.
@@ -275,18 +326,22 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
     engine::JavaBridge::inProcessHost().reset();
     app::reset_globals();
 
-    store_path_ = options.store;
-    if (store_path_.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "dravolincase-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            temp_dir_ = pattern;
-            store_path_ = (fs::path(temp_dir_) / "settings.txt").string();
-        }
-    }
     auto fail = [this](int status, std::string message) {
         error_status_ = status;
         error_ = std::move(message);
     };
+    store_path_ = options.store;
+    if (store_path_.empty()) {
+        const std::string folder = temp_folder();
+        std::string pattern = folder + "/dravolincase-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            // Playing on would save nowhere.
+            fail(kFailed, "cannot make a folder for the store in " + folder + " (" + std::strerror(errno) + ")");
+            return;
+        }
+        temp_dir_ = pattern;
+        store_path_ = (fs::path(temp_dir_) / "settings.txt").string();
+    }
     // Checked before the store is touched, so a mistyped option writes nothing.
     if (std::string error = load_sizes(options); !error.empty()) {
         fail(kBadInput, error);
@@ -331,8 +386,6 @@ Runner::~Runner() {
         fs::remove_all(temp_dir_, ec);
     }
 }
-
-const std::vector<std::string>& Runner::trace() const { return engine::trace().lines(); }
 
 void Runner::touch(engine::TouchPhase phase, float x, float y) {
     const engine::Size frame = engine::SceneManager::instance().getFrameSize();

@@ -5,7 +5,6 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/platform.h"
 
@@ -35,8 +34,9 @@ inline constexpr int kFailed = 1;
 class Runner {
 public:
     // Boots at once: start hook, context attributes, launch. One Runner at a time. When it
-    // cannot (picture sizes unreadable, store held by another process, no such start class)
-    // booted() is false and error() says why, with the exit status in error_status().
+    // cannot (picture sizes unreadable, no folder for its own store, store held by another
+    // process, no such start class) booted() is false and error() says why, with the exit
+    // status in error_status().
     Runner(const Options& options, std::ostream& out);
     ~Runner();
     Runner(const Runner&) = delete;
@@ -48,7 +48,6 @@ public:
     // cannot be read, kFailed when the trace cannot be written; the message goes to err.
     int run(std::istream& script, std::ostream& err);
 
-    const std::vector<std::string>& trace() const;
     const std::string& store_path() const { return store_path_; }
     bool booted() const { return booted_; }
     const std::string& error() const { return error_; }

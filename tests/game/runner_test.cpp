@@ -29,10 +29,12 @@ std::string slurp(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the real runner program with these arguments and shell redirections.
-Result run_command(const std::string& args, const std::string& dir, const std::string& out_file) {
+// Runs the real runner program with these arguments and shell redirections, and these
+// environment variables (NAME=VALUE ...).
+Result run_command(const std::string& args, const std::string& dir, const std::string& out_file,
+                   const std::string& env = "") {
     const std::string err_file = dir + "/err.txt";
-    const std::string cmd = std::string(DRAVOLIN_HEADLESS_BIN) + " " + args + " >" + out_file + " 2>" + err_file;
+    const std::string cmd = env + " " + DRAVOLIN_HEADLESS_BIN + " " + args + " >" + out_file + " 2>" + err_file;
     const int raw = std::system(cmd.c_str());
     // A device such as /dev/full reads as endless zeros.
     const std::string out = std::filesystem::is_regular_file(out_file) ? slurp(out_file) : "";
@@ -105,13 +107,22 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         {"down 10 2\0\n"s, 1, "not a number"},
         {"frames 1\0junk\n"s, 1, "frames wants"},
         {"key 4\0\n"s, 1, "key wants a key code"},
+        // One sign at most, '+' or '-', wherever a number goes.
         {"wait +-1\n", 1, "not a number: +-1"},
+        {"frames +-1\n", 1, "frames wants a whole number of frames, got +-1"},
+        {"key +-4\n", 1, "key wants a key code"},
+        {"key ++4\n", 1, "key wants a key code"},
+        {"frames +\n", 1, "frames wants"},
         {"wait inf\n", 1, "not a number: inf"},
         {"host-scale nan\n", 1, "not a number: nan"},
         // Far longer than any command: stopped at the limit, the line never echoed whole.
         {"frames 1\n" + std::string(100000, 'x') + "\n", 2, "longer than 4096 bytes"},
         {"frames 1\n# " + std::string(5000, 'c') + "\nframes 1\n", 2, "longer than 4096 bytes"},
         {"goto " + std::string(3000, 'S') + "\n", 1, "no screen class SSSS"},
+        // Control bytes of the script are shown escaped, never sent to the terminal.
+        {"fly\x1b\x7f\n", 1, "unknown command fly\\x1b\\x7f"},
+        {"wait 1\0\x01\n"s, 1, "not a number: 1\\x00\\x01"},
+        {"frames " + std::string(100, '\x01') + "\n", 1, "frames wants"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 40));
@@ -120,6 +131,9 @@ TEST_F(RunnerTest, BadLineStopsWithItsNumberAndStatusTwo) {
         EXPECT_NE(r.err.find("line " + std::to_string(c.line) + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_LT(r.err.size(), 200u) << "the message stays short";
+        const std::string_view text = std::string_view(r.err).substr(0, r.err.find_last_not_of('\n') + 1);
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7f; }))
+            << "a control byte reaches standard error";
     }
     // The longest line accepted is the limit itself.
     const Result longest = run_program("--store " + options.store, "frames 1" + std::string(4088, ' ') + "\n", dir());
@@ -138,7 +152,9 @@ struct FailedRun {
     std::string out;   // where standard output goes
     int status;
     std::string says;
-    bool boots;  // false: stopped before the store was touched
+    bool boots;            // false: stopped before the store was touched
+    std::string env = "";  // environment variables for the run
+    bool store = true;     // false: no --store, the runner makes its own
 };
 
 TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
@@ -153,17 +169,26 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          false},
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
-        {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script after line 0", true},
+        {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script: standard input is a folder",
+         false},
         {"standard input closed", "<&-", d + "/out.txt", 2, "cannot read the script: standard input is closed", false},
         {"trace to a full device", "--script " + script, "/dev/full", 1, "cannot write the trace", true},
+        {"no folder for its own store", "--script " + script, d + "/out.txt", 1,
+         "cannot make a folder for the store in " + d + "/none (No such file or directory)", false,
+         "TMPDIR=" + d + "/none", false},
+        {"its own store's folder refused", "--script " + script, d + "/out.txt", 1,
+         "cannot make a folder for the store in /proc (", false, "TMPDIR=/proc", false},
     };
     for (const FailedRun& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(options.store);
-        const Result r = run_command(c.args + " --store " + options.store, d, c.out);
+        const Result r = run_command(c.args + (c.store ? " --store " + options.store : ""), d, c.out, c.env);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
+        if (!c.boots) {
+            EXPECT_EQ(r.out.find(" scene "), std::string::npos) << "the game never started";
+        }
     }
 }
 
@@ -240,25 +265,27 @@ TEST_F(RunnerTest, WaitRoundsUpToWholeFramesAndTraceCountsFrames) {
 }
 
 TEST_F(RunnerTest, DecimalNumbersKeepTheirValue) {
-    struct Wait {
-        std::string seconds;
+    struct Timed {
+        std::string line;
         long frames;
     };
-    const Wait cases[] = {{"0.5", 30},  {"+1", 60}, {".25", 15},   {"2.", 120},   {"5e-1", 30},
-                          {"1E1", 600}, {"-0", 0},  {"1e-400", 0}, {"0000.5", 30}};
+    const Timed cases[] = {{"wait 0.5", 30},    {"wait +1", 60},   {"wait .25", 15}, {"wait 2.", 120},
+                           {"wait 5e-1", 30},   {"wait 1E1", 600}, {"wait -0", 0},   {"wait 1e-400", 0},
+                           {"wait 0000.5", 30}, {"frames +1", 1}};
     boot_at("HelloWorld");
     long before = 0;
-    for (const Wait& c : cases) {
-        SCOPED_TRACE(c.seconds);
-        run("wait " + c.seconds);
+    for (const Timed& c : cases) {
+        SCOPED_TRACE(c.line);
+        run(c.line);
         const long now = engine::SceneManager::instance().frames();
         EXPECT_EQ(now - before, c.frames);
         before = now;
     }
     mark();
-    run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400");
+    run("tap +3e2 2.0e+2\ntap 1.5e1 1e-400\nkey +6");
     EXPECT_EQ(count(events_since_mark(), "log x= 300.000000  y = 200.000000"), 1u);
     EXPECT_EQ(count(events_since_mark(), "log x= 15.000000  y = 0.000000"), 1u);
+    EXPECT_EQ(count(events_since_mark(), "log You pressed back button"), 1u) << "key +6 is the back key";
 }
 
 // What the demo's opening comment promises: case 1 level 1 solved, and back on case 1's level
