@@ -18,7 +18,8 @@ public:
     // Leaves room for '=' and "-2147483648", so every key we accept fits on one line.
     static constexpr std::size_t kMaxKeyBytes = kMaxLineBytes - 12;
 
-    // A file this large was never written by a store: it is renamed aside unread.
+    // No flush writes a file larger than this, so a larger one is renamed aside unread, and
+    // a read stops here whatever size the file system reports.
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     enum class State {
