@@ -151,12 +151,13 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Read {
     Whole,
-    Failed,    // a read error part way: errno says why
+    Failed,    // a read error part way
     TooLarge,  // more bytes than a store may hold, whatever the file system reported
 };
 
-// Feeds the file to the loader line by line, never reading past the size a store may have.
-Read readLines(int fd, Loader& loader) {
+// Feeds the file to the loader line by line, never reading past the size a store may have;
+// error is the read's errno when it failed.
+Read readLines(int fd, Loader& loader, int& error) {
     std::vector<char> buf(kReadChunk);
     std::string current;
     current.reserve(256);
@@ -167,16 +168,22 @@ Read readLines(int fd, Loader& loader) {
     std::size_t total = 0;
     // A CR before the '\n' is part of a line ending saved elsewhere, so a line may hold one
     // byte more until its end is seen.
+    auto deliver = [&] {
+        loader.line(++lineNumber, current, tooLong || current.size() > SettingsStore::kMaxLineBytes);
+    };
     auto endLine = [&] {
         if (!tooLong && current.ends_with('\r')) current.pop_back();
-        loader.line(++lineNumber, current, tooLong || current.size() > SettingsStore::kMaxLineBytes);
+        deliver();
         current.clear();
         tooLong = false;
     };
     for (;;) {
         ssize_t n = store_files::readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
-        if (n < 0) return Read::Failed;  // a line cut by the error is not the file's content
+        if (n < 0) {
+            error = errno;
+            return Read::Failed;  // a line cut by the error is not the file's content
+        }
         total += static_cast<std::size_t>(n);
         if (total > SettingsStore::kMaxFileBytes) return Read::TooLarge;
         const char* p = buf.data();
@@ -209,7 +216,7 @@ Read readLines(int fd, Loader& loader) {
     }
     // A last line without '\n' still counts; a torn one fails the checks above, and so does
     // a CR that no '\n' follows.
-    if (pending) loader.line(++lineNumber, current, tooLong || current.size() > SettingsStore::kMaxLineBytes);
+    if (pending) deliver();
     return Read::Whole;
 }
 
@@ -258,11 +265,7 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     if (path_.empty()) return state_;
 
     mode_t mode = 0;
-    if (int err = 0; !store_files::followLinks(file_, mode, err)) {
-        log("settings: cannot read %s (%s), starting empty; the file is kept as it is", path_.c_str(),
-            std::strerror(err));
-        return keptAsItIs(path_.string() + " could not be read at start and is kept as it is");
-    }
+    if (int err = 0; !store_files::followLinks(file_, mode, err)) return cannotRead(path_, err);
     // Checked before the lock, so a device at the path never gets a lock file beside it.
     if (mode != 0 && !S_ISREG(mode)) return notAFile();
     if (!takeStoreLock()) return state_;
@@ -295,6 +298,11 @@ SettingsStore::State SettingsStore::notAFile() {
     return state_ = State::NotAFile;
 }
 
+SettingsStore::State SettingsStore::cannotRead(const std::filesystem::path& shown, int err) {
+    log("settings: cannot read %s (%s), starting empty; the file is kept as it is", shown.c_str(), std::strerror(err));
+    return keptAsItIs(path_.string() + " could not be read at start and is kept as it is");
+}
+
 SettingsStore::State SettingsStore::keptAsItIs(std::string why) {
     refusal_ = std::move(why);
     return state_ = State::Unreadable;
@@ -309,9 +317,7 @@ SettingsStore::State SettingsStore::readFile() {
         const int err = errno;
         if (err == ENOENT) return state_;
         // The file is there: what it holds is the player's, so it is never replaced.
-        log("settings: cannot read %s (%s), starting empty; the file is kept as it is", file_.c_str(),
-            std::strerror(err));
-        return keptAsItIs(path_.string() + " could not be read at start and is kept as it is");
+        return cannotRead(file_, err);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -346,7 +352,8 @@ SettingsStore::State SettingsStore::setOversizedAside(long long size) {
 // anything else would overwrite the player's progress with what little was read.
 void SettingsStore::load(int fd) {
     Loader loader;
-    const Read read = readLines(fd, loader);
+    int readError = 0;
+    const Read read = readLines(fd, loader, readError);
     if (read == Read::TooLarge) {
         // The file system reported less than the file holds (a file that never ends).
         log("settings: %s holds more than %zu bytes, far more than a store holds; starting empty, the file is "
@@ -355,17 +362,14 @@ void SettingsStore::load(int fd) {
         keptAsItIs(file_.string() + " is far more than a store holds; it is kept as it is");
         return;
     }
+    loader.moveValuesInto(values_);
+    logRejections(loader);
     if (read == Read::Failed) {
-        const int err = errno;
-        loader.moveValuesInto(values_);
-        logRejections(loader);
         log("settings: read error in %s (%s), keeping what was read; nothing will be saved", file_.c_str(),
-            std::strerror(err));
+            std::strerror(readError));
         keptAsItIs(file_.string() + " could not be read whole at start and is kept as it is");
         return;
     }
-    loader.moveValuesInto(values_);
-    logRejections(loader);
     if (loader.rejectedCount() == 0) return;
     int err = 0;
     if (auto copy = store_files::copyAside(fd, file_, ".damaged", err)) {

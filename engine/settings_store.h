@@ -67,6 +67,7 @@ public:
 private:
     bool takeStoreLock();
     State notAFile();
+    State cannotRead(const std::filesystem::path& shown, int err);
     State keptAsItIs(std::string why);
     State setOversizedAside(long long size);
     std::filesystem::path lockPath() const;

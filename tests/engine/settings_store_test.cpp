@@ -639,13 +639,17 @@ struct RefusedCase {
     fs::perms folder = fs::perms::all;
 };
 
-// A file in place of the store whose reads the kernel answers: the child sees it from here
-// on, the test's own process still sees the store file.
-std::function<bool(const fs::path&)> bindOverTheStore(const char* source) {
-    return [source](const fs::path& file) {
+// A row whose store is, for the child, a kernel file bind-mounted over it (the test's own
+// process still sees the store file), and that the store must keep as it is.
+RefusedCase kernelFileOverTheStore(std::string name, const char* source, std::string openLogHas) {
+    RefusedCase c{std::move(name), [](const fs::path&) {}, SettingsStore::State::Unreadable, std::move(openLogHas),
+                  "settings: flush refused ("};
+    c.inChild = [source](const fs::path& file) {
         return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                ::mount(source, file.c_str(), nullptr, MS_BIND, nullptr) == 0;
     };
+    c.needsRoot = true;
+    return c;
 }
 
 class RefusedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -745,27 +749,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsStore::State::Unreadable, "settings: could not keep damaged ", "settings: flush refused (",
                     kDamaged, Values{{"coins", 5}}, 2},
         // A read error leaves keys unread: defaults written for them would replace the player's.
-        RefusedCase{"ReadErrorPartWay",
-                    [](const fs::path&) {},
-                    SettingsStore::State::Unreadable,
-                    "settings: read error in ",
-                    "settings: flush refused (",
-                    "coins=5\n",
-                    {},
-                    1,
-                    bindOverTheStore("/proc/self/mem"),
-                    true},
+        kernelFileOverTheStore("ReadErrorPartWay", "/proc/self/mem", "settings: read error in "),
         // It reports 0 bytes and never ends: reading stops at the size a store may have.
-        RefusedCase{"FileThatNeverEnds",
-                    [](const fs::path&) {},
-                    SettingsStore::State::Unreadable,
-                    " holds more than 1048576 bytes",
-                    "settings: flush refused (",
-                    "coins=5\n",
-                    {},
-                    1,
-                    bindOverTheStore("/proc/self/pagemap"),
-                    true}),
+        kernelFileOverTheStore("FileThatNeverEnds", "/proc/self/pagemap", " holds more than 1048576 bytes")),
     [](const auto& param) { return param.param.name; });
 
 // --- a store reached through symlinks -------------------------------------------------
