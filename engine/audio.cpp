@@ -17,22 +17,18 @@ void AudioPlayer::preloadBackgroundMusic(std::string_view file) {
 }
 
 void AudioPlayer::playBackgroundMusic(std::string_view file, bool loop) {
-    paused_ = false;
     trace().record("music", "play " + std::string(file) + (loop ? " loop" : ""));
 }
 
 void AudioPlayer::setBackgroundMusicVolume(float volume) {
-    musicVolume_ = volume;
     trace().record("music", formatString("volume %g", double(volume)));
 }
 
 void AudioPlayer::pauseBackgroundMusic() {
-    paused_ = true;
     trace().record("music", "pause");
 }
 
 void AudioPlayer::resumeBackgroundMusic() {
-    paused_ = false;
     trace().record("music", "resume");
 }
 
@@ -46,7 +42,6 @@ unsigned AudioPlayer::playEffect(std::string_view file, bool loop, float pitch, 
 }
 
 void AudioPlayer::setEffectsVolume(float volume) {
-    effectsVolume_ = volume;
     trace().record("effects-volume", formatString("%g", double(volume)));
 }
 

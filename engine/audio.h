@@ -17,14 +17,7 @@ public:
                         float gain = 1.0f);
     void setEffectsVolume(float volume);
 
-    float backgroundMusicVolume() const { return musicVolume_; }
-    float effectsVolume() const { return effectsVolume_; }
-    bool isMusicPaused() const { return paused_; }
-
 private:
-    float musicVolume_ = 1.0f;
-    float effectsVolume_ = 1.0f;
-    bool paused_ = false;
     unsigned nextEffect_ = 1;
 };
 

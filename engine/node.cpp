@@ -278,7 +278,7 @@ bool Menu::initWithItems(const std::vector<MenuItemImage*>& items) {
     TouchListener listener;
     listener.swallowTouches = true;
     listener.onTouchBegan = [this](Touch* touch) {
-        if (!isVisible() || !enabled_) return false;
+        if (!isVisible()) return false;
         for (const Node* p = getParent(); p; p = p->getParent())
             if (!p->isVisible()) return false;
         selected_ = itemAt(touch->getLocation());
@@ -300,7 +300,7 @@ MenuItemImage* Menu::itemAt(Vec2 worldPoint) const {
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local)) return item;
+        if (item && item->isVisible() && item->getBoundingBox().containsPoint(local)) return item;
     }
     return nullptr;
 }
@@ -321,7 +321,7 @@ MenuItemImage* MenuItemImage::create(std::string_view normal, std::string_view s
 }
 
 void MenuItemImage::activate() {
-    if (enabled_ && callback_) callback_(this);
+    if (callback_) callback_(this);
 }
 
 }  // namespace engine

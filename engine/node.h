@@ -215,14 +215,12 @@ public:
     ~Menu() override;
     const char* typeName() const override { return "menu"; }
     std::string displayName() const override { return {}; }
-    bool isEnabled() const { return enabled_; }
 
 private:
     bool initWithItems(const std::vector<MenuItemImage*>& items);
     MenuItemImage* itemAt(Vec2 worldPoint) const;
     class TouchListener* listener_ = nullptr;
     MenuItemImage* selected_ = nullptr;
-    bool enabled_ = true;
 };
 
 class MenuItemImage : public Node {
@@ -232,13 +230,11 @@ public:
     const char* typeName() const override { return "item"; }
     std::string displayName() const override { return normal_; }
     void activate();
-    bool isEnabled() const { return enabled_; }
 
 private:
     std::string normal_;
     std::string selected_;
     Callback callback_;
-    bool enabled_ = true;
 };
 
 }  // namespace engine

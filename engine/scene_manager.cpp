@@ -121,7 +121,6 @@ void SceneManager::mainLoop() {
     for (auto& fn : batch) fn();
     if (ending_) applyEnd();
     applyPending();
-    if (draw_ && running_) draw_(running_);
     AutoreleasePool::instance().drain();
 }
 
@@ -143,7 +142,6 @@ void SceneManager::reset() {
     ending_ = false;
     ended_ = false;
     frames_ = 0;
-    draw_ = nullptr;
 }
 
 }  // namespace engine

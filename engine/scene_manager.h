@@ -74,8 +74,6 @@ public:
     void mainLoop();
     long frames() const { return frames_; }
 
-    void setRenderer(std::function<void(Scene*)> draw) { draw_ = std::move(draw); }
-
     // Ends the running scene and clears every engine registry (tests, process end).
     void reset();
 
@@ -96,7 +94,6 @@ private:
     Scene* pending_ = nullptr;
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    std::function<void(Scene*)> draw_;
 };
 
 }  // namespace engine
