@@ -24,13 +24,9 @@ void AudioPlayer::setBackgroundMusicVolume(float volume) {
     trace().record("music", formatString("volume %g", double(volume)));
 }
 
-void AudioPlayer::pauseBackgroundMusic() {
-    trace().record("music", "pause");
-}
+void AudioPlayer::pauseBackgroundMusic() { trace().record("music", "pause"); }
 
-void AudioPlayer::resumeBackgroundMusic() {
-    trace().record("music", "resume");
-}
+void AudioPlayer::resumeBackgroundMusic() { trace().record("music", "resume"); }
 
 unsigned AudioPlayer::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
     (void)loop;
