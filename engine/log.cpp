@@ -60,6 +60,21 @@ void logTagged(LogPriority priority, const char* tag, const char* format, ...) {
     emit(priority, tag, s);
 }
 
+std::string printable(std::string_view text, std::size_t maxShown) {
+    std::string shown;
+    std::size_t i = 0;
+    for (; i < text.size() && shown.size() < maxShown; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+        } else {
+            shown += text[i];
+        }
+    }
+    return i == text.size() ? shown : shown + "...";
+}
+
 void setLogToStderr(bool on) { g_stderr = on; }
 
 }  // namespace engine

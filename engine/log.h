@@ -2,7 +2,9 @@
 // printf-style diagnostic lines. Every line goes to the trace, and also to the Android log
 // on Android, or elsewhere to standard error when enabled.
 #include <cstdarg>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,6 +15,11 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logTagged(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 std::string formatString(const char* format, va_list args);
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Text from outside (a path, a script word) as a log line or message may show it: control
+// bytes as \xNN, so a newline never splits a line and nothing reaches a terminal raw; past
+// maxShown characters the rest is "...".
+std::string printable(std::string_view text, std::size_t maxShown = std::string_view::npos);
 
 // On by default; hosts that print the trace turn it off.
 void setLogToStderr(bool on);

@@ -229,18 +229,14 @@ void logRejections(Loader& loader) {
     }
 }
 
-bool flushFailed(const char* step, const std::filesystem::path& what, int err) {
-    log("settings: flush failed (%s %s: %s)", step, what.c_str(), std::strerror(err));
-    return false;
+// A path as a log line shows it: a newline in it would split the trace's one event a line.
+std::string shown(const std::filesystem::path& path) { return printable(path.native()); }
+
+std::string failedStep(const char* step, const std::filesystem::path& what, int err) {
+    return std::string(step) + " " + shown(what) + ": " + std::strerror(err);
 }
 
 const char* asideError(int err) { return err == EEXIST ? "too many copies kept aside" : std::strerror(err); }
-
-// Drops a lock when it leaves scope.
-struct LockRelease {
-    int index;
-    ~LockRelease() { store_files::dropLock(index); }
-};
 
 }  // namespace
 
@@ -249,16 +245,14 @@ SettingsStore& SettingsStore::shared() {
     return store;
 }
 
-SettingsStore::~SettingsStore() { store_files::dropLock(lock_); }
-
 SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
-    // Dropped only after the new one is taken, so reopening the same store never lets it go.
-    const LockRelease previous{lock_};
-    lock_ = -1;
+    // Let go only after the new one is taken, so reopening the same store never lets it go.
+    const store_files::LockHandle previous = std::move(lock_);
     lockError_.clear();
     refusal_.clear();
     cleanWritePending_ = false;
+    unsaved_ = {};
     path_ = file_ = file;
     values_.clear();
     state_ = State::Loaded;
@@ -277,11 +271,12 @@ SettingsStore::State SettingsStore::open(const std::filesystem::path& file) {
 bool SettingsStore::takeStoreLock() {
     switch (store_files::takeLock(lockPath(), lock_, lockError_)) {
         case store_files::Lock::Busy:
-            log("settings: %s is in use by another process; running on defaults, nothing will be saved", file_.c_str());
+            log("settings: %s is in use by another process; running on defaults, nothing will be saved",
+                shown(file_).c_str());
             state_ = State::InUse;
             return false;
         case store_files::Lock::Failed:
-            log("settings: cannot lock %s (%s); running on defaults, nothing will be saved", lockPath().c_str(),
+            log("settings: cannot lock %s (%s); running on defaults, nothing will be saved", shown(lockPath()).c_str(),
                 lockError_.c_str());
             state_ = State::NoLock;
             return false;
@@ -294,13 +289,14 @@ bool SettingsStore::takeStoreLock() {
 }
 
 SettingsStore::State SettingsStore::notAFile() {
-    log("settings: %s is not a regular file, starting empty; it is kept as it is", file_.c_str());
+    log("settings: %s is not a regular file, starting empty; it is kept as it is", shown(file_).c_str());
     return state_ = State::NotAFile;
 }
 
-SettingsStore::State SettingsStore::cannotRead(const std::filesystem::path& shown, int err) {
-    log("settings: cannot read %s (%s), starting empty; the file is kept as it is", shown.c_str(), std::strerror(err));
-    return keptAsItIs(path_.string() + " could not be read at start and is kept as it is");
+SettingsStore::State SettingsStore::cannotRead(const std::filesystem::path& named, int err) {
+    log("settings: cannot read %s (%s), starting empty; the file is kept as it is", shown(named).c_str(),
+        std::strerror(err));
+    return keptAsItIs(shown(path_) + " could not be read at start and is kept as it is");
 }
 
 SettingsStore::State SettingsStore::keptAsItIs(std::string why) {
@@ -320,7 +316,12 @@ SettingsStore::State SettingsStore::readFile() {
         return cannotRead(file_, err);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return cannotRead(file_, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return notAFile();  // swapped in since the check
     }
@@ -338,14 +339,14 @@ SettingsStore::State SettingsStore::readFile() {
 SettingsStore::State SettingsStore::setOversizedAside(long long size) {
     int err = 0;
     if (auto aside = store_files::renameAside(file_, ".oversized", err)) {
-        log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty", file_.c_str(), size,
-            aside->c_str());
+        log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty", shown(file_).c_str(),
+            size, shown(*aside).c_str());
         return state_;
     }
     log("settings: %s is %lld bytes, far more than a store holds, and could not be kept aside (%s); "
         "starting empty, the file is kept as it is",
-        file_.c_str(), size, asideError(err));
-    return keptAsItIs(file_.string() + " is far more than a store holds; it is kept as it is");
+        shown(file_).c_str(), size, asideError(err));
+    return keptAsItIs(shown(file_) + " is far more than a store holds; it is kept as it is");
 }
 
 // Only a file read whole, whose damage (if any) is safely copied aside, is ever written back:
@@ -358,28 +359,34 @@ void SettingsStore::load(int fd) {
         // The file system reported less than the file holds (a file that never ends).
         log("settings: %s holds more than %zu bytes, far more than a store holds; starting empty, the file is "
             "kept as it is",
-            file_.c_str(), kMaxFileBytes);
-        keptAsItIs(file_.string() + " is far more than a store holds; it is kept as it is");
+            shown(file_).c_str(), kMaxFileBytes);
+        keptAsItIs(shown(file_) + " is far more than a store holds; it is kept as it is");
         return;
     }
     loader.moveValuesInto(values_);
     logRejections(loader);
     if (read == Read::Failed) {
-        log("settings: read error in %s (%s), keeping what was read; nothing will be saved", file_.c_str(),
+        log("settings: read error in %s (%s), keeping what was read; nothing will be saved", shown(file_).c_str(),
             std::strerror(readError));
-        keptAsItIs(file_.string() + " could not be read whole at start and is kept as it is");
+        keptAsItIs(shown(file_) + " could not be read whole at start and is kept as it is");
         return;
     }
     if (loader.rejectedCount() == 0) return;
+    // Where the clean rewrite failed last time, the same damage is found again: copied once.
+    if (auto copy = store_files::earlierCopyAside(fd, file_, ".damaged")) {
+        log("settings: damaged file already kept as %s", shown(*copy).c_str());
+        cleanWritePending_ = true;
+        return;
+    }
     int err = 0;
     if (auto copy = store_files::copyAside(fd, file_, ".damaged", err)) {
-        log("settings: damaged file kept as %s", copy->c_str());
+        log("settings: damaged file kept as %s", shown(*copy).c_str());
         cleanWritePending_ = true;
         return;
     }
     log("settings: could not keep damaged %s aside (%s); nothing will be saved, the file is kept as it is",
-        file_.c_str(), asideError(err));
-    keptAsItIs(file_.string() + " is damaged and could not be copied aside; it is kept as it is");
+        shown(file_).c_str(), asideError(err));
+    keptAsItIs(shown(file_) + " is damaged and could not be copied aside; it is kept as it is");
 }
 
 std::string SettingsStore::lockError() const {
@@ -431,28 +438,36 @@ void SettingsStore::setIntegerForKey(std::string_view key, int value) {
 bool SettingsStore::flush() {
     std::lock_guard lock(mutex_);
     trace().record("store", "flush");
-    if (path_.empty()) {
-        log("settings: flush failed (no file opened)");
-        return false;
-    }
+    if (path_.empty()) return notSaved("failed", "no file opened");
     // The one check between a flush and the file: only a store whose lock this process holds,
     // opened without a refusal, is written.
-    if (state_ != State::Loaded || lock_ < 0) return refuseFlush();
+    if (state_ != State::Loaded || !lock_.held()) return refuseFlush();
     if (!writeFile()) return false;
     cleanWritePending_ = false;
+    unsaved_ = {};
     return true;
 }
 
-bool SettingsStore::refuseFlush() const {
+SettingsStore::Unsaved SettingsStore::unsaved() const {
+    std::lock_guard lock(mutex_);
+    return unsaved_;
+}
+
+bool SettingsStore::refuseFlush() {
     switch (state_) {
-        case State::InUse: log("settings: flush refused (%s is in use by another process)", file_.c_str()); break;
-        case State::Unreadable: log("settings: flush refused (%s)", refusal_.c_str()); break;
-        case State::NotAFile:
-            log("settings: flush failed (%s is not a regular file and is never replaced)", file_.c_str());
-            break;
+        case State::InUse: return notSaved("refused", shown(file_) + " is in use by another process");
+        case State::Unreadable: return notSaved("refused", refusal_);
+        case State::NotAFile: return notSaved("failed", shown(file_) + " is not a regular file and is never replaced");
         case State::NoLock:
-        case State::Loaded: log("settings: flush failed (lock %s: %s)", lockPath().c_str(), lockError_.c_str()); break;
+        case State::Loaded: break;
     }
+    return notSaved("failed", "lock " + shown(lockPath()) + ": " + lockError_);
+}
+
+// Logs why a flush did not reach the disk, and keeps the first reason since the last one that did.
+bool SettingsStore::notSaved(const char* outcome, std::string reason) {
+    log("settings: flush %s (%s)", outcome, reason.c_str());
+    if (unsaved_.writes++ == 0) unsaved_.firstReason = std::move(reason);
     return false;
 }
 
@@ -467,13 +482,13 @@ bool SettingsStore::writeFile() {
     }
     // The next start would set such a file aside and begin from defaults.
     if (text.size() > kMaxFileBytes) {
-        log("settings: flush failed (%s would be %zu bytes, more than a store may hold)", file_.c_str(), text.size());
-        return false;
+        return notSaved(
+            "failed", shown(file_) + " would be " + std::to_string(text.size()) + " bytes, more than a store may hold");
     }
 
     const std::filesystem::path tmp = store_files::tempFileFor(file_);
     int fd = store_files::openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return flushFailed("create", tmp, errno);
+    if (fd < 0) return notSaved("failed", failedStep("create", tmp, errno));
     const char* step = nullptr;
     if (!store_files::writeAll(fd, text.data(), text.size())) {
         step = "write";
@@ -487,16 +502,16 @@ bool SettingsStore::writeFile() {
     }
     if (step) {
         ::unlink(tmp.c_str());
-        return flushFailed(step, tmp, err);
+        return notSaved("failed", failedStep(step, tmp, err));
     }
     // The old file stays whole until this single step replaces it.
     if (::rename(tmp.c_str(), file_.c_str()) != 0) {
         err = errno;
         ::unlink(tmp.c_str());
-        return flushFailed("rename", file_, err);
+        return notSaved("failed", failedStep("rename", file_, err));
     }
     const std::filesystem::path folder = store_files::folderOf(file_);
-    if (!store_files::syncFolder(folder)) return flushFailed("fsync", folder, errno);
+    if (!store_files::syncFolder(folder)) return notSaved("failed", failedStep("fsync", folder, errno));
     return true;
 }
 

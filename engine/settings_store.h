@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/store_files.h"
+
 namespace engine {
 
 class SettingsStore {
@@ -31,7 +33,6 @@ public:
     };
 
     SettingsStore() = default;
-    ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -44,9 +45,9 @@ public:
     // it; an oversized one is renamed aside (FILE.oversized-N). Where the file is held by
     // another process, its lock cannot be taken, it is not a regular file, or it cannot be
     // read whole or kept aside, the store never replaces the file: it runs in memory on what
-    // could be read, and each refused flush logs one line.
+    // could be read, and each refused flush logs one line. A damaged file whose newest copy
+    // aside already holds its bytes is not copied again.
     State open(const std::filesystem::path& file);
-    const std::filesystem::path& path() const { return path_; }
     State state() const;
     // Why the lock could not be taken (state NoLock), for the host's own message.
     std::string lockError() const;
@@ -59,6 +60,15 @@ public:
     void setIntegerForKey(std::string_view key, int value);
     // Writes everything to disk atomically (temp file, fsync, rename, fsync folder).
     bool flush();
+
+    // The flushes since open that failed or were refused after the last one that reached
+    // the disk (each writes the whole store, so one that succeeds saves all before it), and
+    // why the first of them did not. None: what the game set and flushed is on disk.
+    struct Unsaved {
+        std::size_t writes = 0;
+        std::string firstReason;
+    };
+    Unsaved unsaved() const;
 
     // Drops all values in memory (tests); the file is untouched.
     void reset();
@@ -73,16 +83,18 @@ private:
     std::filesystem::path lockPath() const;
     State readFile();
     void load(int fd);
-    bool refuseFlush() const;
+    bool refuseFlush();
+    bool notSaved(const char* outcome, std::string reason);
     bool writeFile();
 
     std::filesystem::path path_;  // as given
     std::filesystem::path file_;  // what path_ names once symlinks are followed
     State state_ = State::Loaded;
-    int lock_ = -1;          // the lock this store holds, or -1
+    store_files::LockHandle lock_;
     std::string lockError_;  // why the lock could not be taken
     std::string refusal_;    // Unreadable: why the file is kept as it is
     bool cleanWritePending_ = false;
+    Unsaved unsaved_;
     std::map<std::string, int, std::less<>> values_;
     // Flush may come from the host's lifecycle thread while the game thread sets values.
     mutable std::mutex mutex_;

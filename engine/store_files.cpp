@@ -25,42 +25,88 @@ constexpr int kMaxCopiesAside = 10000;
 constexpr int kMaxLinks = 40;
 constexpr std::string_view kTempMark = ".tmp";
 
-// Tries FILE + suffix + "-1", "-2", ... with place(candidate) until one is free: place fails
-// with EEXIST on a taken name and never replaces it.
+fs::path asideName(const fs::path& file, const std::string& suffix, int n) {
+    return withSuffix(file, suffix + "-" + std::to_string(n));
+}
+
+// Tries FILE + suffix + "-1", "-2", ... with place(candidate) until one is free: place returns
+// 0, or the errno of its failing call, EEXIST on a taken name, which it never replaces.
 std::optional<fs::path> placeAside(const fs::path& file, const std::string& suffix,
-                                   const std::function<bool(const fs::path&)>& place, int& error) {
+                                   const std::function<int(const fs::path&)>& place, int& error) {
     for (int n = 1; n <= kMaxCopiesAside; ++n) {
-        fs::path candidate = withSuffix(file, suffix + "-" + std::to_string(n));
-        if (place(candidate)) return candidate;
-        if (errno != EEXIST) break;
+        fs::path candidate = asideName(file, suffix, n);
+        error = place(candidate);
+        if (error == 0) return candidate;
+        if (error != EEXIST) break;
     }
-    error = errno;
     return std::nullopt;
+}
+
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 // Gives a finished file a name that must not be taken yet. A hard link cannot replace
 // anything; where the file system has none, a rename that refuses to replace.
-bool linkNoReplace(const fs::path& from, const fs::path& to) {
-    if (::link(from.c_str(), to.c_str()) == 0) return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+int linkNoReplace(const fs::path& from, const fs::path& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    return renameNoReplace(from, to);
 }
 
 bool allDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// "NAME.tmp" (what earlier versions wrote) or "NAME.tmp-PID-COUNT" (what tempFileFor gives).
+// The N of "NAME" + suffix + "-N", or 0 for any other name.
+int asideNumber(std::string_view other, std::string_view name, std::string_view suffix) {
+    if (!other.starts_with(name)) return 0;
+    other.remove_prefix(name.size());
+    if (!other.starts_with(suffix)) return 0;
+    other.remove_prefix(suffix.size());
+    if (!other.starts_with('-')) return 0;
+    other.remove_prefix(1);
+    // Past the last name placeAside gives: not ours, and no overflow.
+    if (!allDigits(other) || other.size() > 5) return 0;
+    const int n = std::stoi(std::string(other));
+    return n <= kMaxCopiesAside ? n : 0;
+}
+
+// "NAME.tmp-PID-COUNT", what tempFileFor gives; anything else may be someone else's file.
 bool isOurTemp(std::string_view other, std::string_view name) {
     if (!other.starts_with(name)) return false;
     other.remove_prefix(name.size());
     if (!other.starts_with(kTempMark)) return false;
     other.remove_prefix(kTempMark.size());
-    if (other.empty()) return true;
     if (!other.starts_with('-')) return false;
     other.remove_prefix(1);
     const auto dash = other.find('-');
     return dash != std::string_view::npos && allDigits(other.substr(0, dash)) && allDigits(other.substr(dash + 1));
+}
+
+// Calls fn with the name of each entry of the folder; a read error ends the walk there.
+void forEachName(const fs::path& folder, const std::function<void(const std::string& name)>& fn) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        fn(it->path().filename().string());
+}
+
+// True when both hold the same bytes from where they stand to their end.
+bool sameBytes(int a, int b) {
+    std::vector<char> bufA(kCopyChunk), bufB(kCopyChunk);
+    for (;;) {
+        const ssize_t n = readRetrying(a, bufA.data(), bufA.size());
+        if (n < 0) return false;
+        // A short read of a regular file is its end, so the other must end at the same byte.
+        ssize_t got = 0;
+        while (got < n) {
+            const ssize_t m = readRetrying(b, bufB.data() + got, static_cast<std::size_t>(n - got));
+            if (m <= 0) return false;
+            got += m;
+        }
+        if (n == 0) return readRetrying(b, bufB.data(), 1) == 0;
+        if (std::memcmp(bufA.data(), bufB.data(), static_cast<std::size_t>(n)) != 0) return false;
+    }
 }
 
 struct HeldLock {
@@ -158,10 +204,29 @@ fs::path tempFileFor(const fs::path& file) {
 
 void removeLeftoverTemps(const fs::path& file) {
     const std::string name = file.filename().string();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folderOf(file), ec)) {
-        if (isOurTemp(entry.path().filename().string(), name)) ::unlink(entry.path().c_str());
-    }
+    const fs::path folder = folderOf(file);
+    forEachName(folder, [&](const std::string& other) {
+        if (isOurTemp(other, name)) ::unlink((folder / other).c_str());
+    });
+}
+
+std::optional<fs::path> earlierCopyAside(int fd, const fs::path& file, const std::string& suffix) {
+    const std::string name = file.filename().string();
+    int newest = 0;
+    forEachName(folderOf(file),
+                [&](const std::string& other) { newest = std::max(newest, asideNumber(other, name, suffix)); });
+    if (newest == 0) return std::nullopt;
+    const fs::path copy = asideName(file, suffix, newest);
+    const int in = openRetrying(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (in < 0) return std::nullopt;
+    struct stat mine {
+    }, theirs{};
+    const bool same = ::fstat(fd, &mine) == 0 && ::fstat(in, &theirs) == 0 && S_ISREG(theirs.st_mode) &&
+                      mine.st_size == theirs.st_size && ::lseek(fd, 0, SEEK_SET) == 0 && sameBytes(fd, in);
+    ::close(in);
+    // Trusted only once its name is on disk, as a new copy would be.
+    if (!same || !syncFolder(folderOf(copy))) return std::nullopt;
+    return copy;
 }
 
 std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, int& error) {
@@ -194,27 +259,28 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
     }
     // Gone already where the rename gave it its name.
     ::unlink(tmp.c_str());
-    if (!copy) {
-        error = err;
-        return std::nullopt;
+    // A name not yet on disk may be gone after a power loss, and the file written over with it.
+    if (copy && !syncFolder(folderOf(*copy))) {
+        err = errno;
+        copy.reset();
     }
-    syncFolder(folderOf(*copy));
+    if (!copy) error = err;
     return copy;
 }
 
 std::optional<fs::path> renameAside(const fs::path& file, const std::string& suffix, int& error) {
     auto aside = placeAside(
-        file, suffix,
-        [&file](const fs::path& candidate) {
-            return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0;
-        },
-        error);
-    if (aside) syncFolder(folderOf(file));
+        file, suffix, [&file](const fs::path& candidate) { return renameNoReplace(file, candidate); }, error);
+    if (aside && !syncFolder(folderOf(file))) {
+        error = errno;
+        renameNoReplace(*aside, file);
+        aside.reset();
+    }
     return aside;
 }
 
-Lock takeLock(const fs::path& lockFile, int& index, std::string& why) {
-    index = -1;
+Lock takeLock(const fs::path& lockFile, LockHandle& lock, std::string& why) {
+    lock = LockHandle();
     why.clear();
     struct stat st {};
     if (::lstat(lockFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -246,7 +312,7 @@ Lock takeLock(const fs::path& lockFile, int& index, std::string& why) {
         if (held.users > 0 && held.owner == self && held.dev == st.st_dev && held.ino == st.st_ino) {
             ++held.users;
             ::close(fd);
-            index = static_cast<int>(i);
+            lock = LockHandle(static_cast<int>(i));
             return Lock::Held;
         }
     }
@@ -265,14 +331,14 @@ Lock takeLock(const fs::path& lockFile, int& index, std::string& why) {
     auto freeSlot = std::find_if(g_locks.begin(), g_locks.end(), [](const HeldLock& l) { return l.users == 0; });
     if (freeSlot == g_locks.end()) freeSlot = g_locks.insert(g_locks.end(), held);
     *freeSlot = held;
-    index = static_cast<int>(freeSlot - g_locks.begin());
+    lock = LockHandle(static_cast<int>(freeSlot - g_locks.begin()));
     return Lock::Held;
 }
 
-void dropLock(int index) {
-    if (index < 0) return;
+void LockHandle::release() {
+    if (index_ < 0) return;
     std::lock_guard guard(g_locksMutex);
-    HeldLock& held = g_locks[static_cast<std::size_t>(index)];
+    HeldLock& held = g_locks[static_cast<std::size_t>(std::exchange(index_, -1))];
     // Closing, never LOCK_UN: in a child after fork the lock is the parent's too.
     if (--held.users == 0) ::close(held.fd);
 }

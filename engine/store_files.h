@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine::store_files {
 
@@ -30,16 +31,22 @@ bool followLinks(std::filesystem::path& file, mode_t& mode, int& error);
 // share one.
 std::filesystem::path tempFileFor(const std::filesystem::path& file);
 // Removes what writes beside file left when they never reached their rename: only names
-// tempFileFor gives. Only the lock holder may call it.
+// tempFileFor gives. A folder that cannot be read to its end is left as far as it was read.
+// Only the lock holder may call it.
 void removeLeftoverTemps(const std::filesystem::path& file);
 
+// The newest copy aside (the highest FILE + suffix + "-N") when it holds just what fd
+// holds, its folder synced: the copy an earlier start made of this same file.
+std::optional<std::filesystem::path> earlierCopyAside(int fd, const std::filesystem::path& file,
+                                                      const std::string& suffix);
 // Copies what fd holds, from its start, to the first free FILE + suffix + "-N". The copy is
-// written under a temp name and synced before it takes its name, so it is whole or absent,
-// and it never replaces an earlier copy. Returns the name, or nothing with error set
-// (EEXIST: every name is taken).
+// written under a temp name and synced before it takes its name, and its folder is synced
+// after, so it is whole or reported as failed; it never replaces an earlier copy. Returns
+// the name, or nothing with error set (EEXIST: every name is taken).
 std::optional<std::filesystem::path> copyAside(int fd, const std::filesystem::path& file, const std::string& suffix,
                                                int& error);
-// Renames file to the first free FILE + suffix + "-N", never replacing one.
+// Renames file to the first free FILE + suffix + "-N", never replacing one. When the
+// folder cannot be synced after, the file is given its name back and the rename fails.
 std::optional<std::filesystem::path> renameAside(const std::filesystem::path& file, const std::string& suffix,
                                                  int& error);
 
@@ -49,10 +56,32 @@ enum class Lock {
     Failed,  // it cannot be taken: why says what stands in its way
 };
 
-// Takes the advisory lock on lockFile, a regular file of its own, made if missing. Every
-// store instance of this process on the same lock file shares it (flock would refuse a
-// second one). index identifies it for dropLock.
-Lock takeLock(const std::filesystem::path& lockFile, int& index, std::string& why);
-void dropLock(int index);
+// A lock takeLock gave; it is let go when the handle goes (or is assigned another).
+class LockHandle {
+public:
+    LockHandle() = default;
+    ~LockHandle() { release(); }
+    LockHandle(LockHandle&& other) noexcept : index_(std::exchange(other.index_, -1)) {}
+    LockHandle& operator=(LockHandle&& other) noexcept {
+        if (this != &other) {
+            release();
+            index_ = std::exchange(other.index_, -1);
+        }
+        return *this;
+    }
+    bool held() const { return index_ >= 0; }
+
+private:
+    friend Lock takeLock(const std::filesystem::path& lockFile, LockHandle& lock, std::string& why);
+    explicit LockHandle(int index) : index_(index) {}
+    void release();
+
+    int index_ = -1;  // in this process's table of held locks
+};
+
+// Takes the advisory lock on lockFile, a regular file of its own, made if missing, into
+// lock. Every store instance of this process on the same lock file shares it (flock would
+// refuse a second one).
+Lock takeLock(const std::filesystem::path& lockFile, LockHandle& lock, std::string& why);
 
 }  // namespace engine::store_files

@@ -183,12 +183,13 @@ TEST_F(SettingsStoreTest, KeysTheFileCannotHoldAreRefused) {
 
 TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndRemoved) {
     writeBytes(file_, "coins=5\n");
-    writeBytes(dir_ / "settings.txt.tmp", "coins=9\nhalf-writ");
     // Temp files of killed processes; another store's temp file in the same folder stays.
     writeBytes(dir_ / "settings.txt.tmp-4242-1", "coins=9\n");
     writeBytes(dir_ / "settings.txt.tmp-99-12", "coins=");
     writeBytes(dir_ / "other.txt.tmp-4242-1", "gems=1\n");
-    // Names the store never gives its temp files are someone else's.
+    // Names the store never gives its temp files are someone else's: a store named
+    // "settings.txt.tmp" among them.
+    writeBytes(dir_ / "settings.txt.tmp", "coins=9\n");
     writeBytes(dir_ / "settings.txt.tmp-backup", "coins=1\n");
     writeBytes(dir_ / "settings.txt.tmp-4242-", "coins=1\n");
     writeBytes(dir_ / "settings.txt.tmpfile", "coins=1\n");
@@ -196,8 +197,9 @@ TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnoredAndRemoved) {
     store.open(file_);
     EXPECT_EQ(store.values(), (Values{{"coins", 5}}));
     EXPECT_TRUE(logs().empty());
-    EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"other.txt.tmp-4242-1", "settings.txt", "settings.txt.tmp-4242-",
-                                                       "settings.txt.tmp-backup", "settings.txt.tmpfile"}));
+    EXPECT_EQ(filesIn(dir_),
+              (std::vector<std::string>{"other.txt.tmp-4242-1", "settings.txt", "settings.txt.tmp",
+                                        "settings.txt.tmp-4242-", "settings.txt.tmp-backup", "settings.txt.tmpfile"}));
 }
 
 // --- one process at a time ------------------------------------------------------------
@@ -320,6 +322,9 @@ TEST_F(SettingsStoreTest, OversizedFileThatCannotBeRenamedIsNeverReplaced) {
 }
 
 // --- damaged files --------------------------------------------------------------------
+
+// Damaged: its last line has no '='.
+const std::string kDamaged = "coins=5\n" + std::string(2000, 'x') + "\n";
 
 struct DamagedCase {
     std::string name;
@@ -459,10 +464,14 @@ TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
 
     SettingsStore store;
     store.open(file_);
+    // A start that finds the same damage again (its rewrite never happened) keeps the copy it has.
+    engine::trace().clear();
     store.open(file_);
     EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-1"), "an earlier copy");
     EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-2"), damaged);
-    EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-3"), damaged);
+    EXPECT_FALSE(fs::exists(dir_ / "settings.txt.damaged-3"));
+    EXPECT_EQ(logs().back(), "settings: damaged file already kept as " + (dir_ / "settings.txt.damaged-2").string());
+    EXPECT_TRUE(store.cleanWritePending());
 
     // The next flush replaces the damaged file; the copies stay and the reload is clean.
     store.setIntegerForKey("gems", 2);
@@ -472,7 +481,40 @@ TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
     engine::trace().clear();
     store.open(file_);
     EXPECT_TRUE(logs().empty());
-    EXPECT_EQ(filesIn(dir_).size(), 4u);
+    EXPECT_EQ(filesIn(dir_).size(), 3u);
+
+    // Other damage than the newest copy holds is copied anew.
+    writeBytes(file_, "coins=\n");
+    store.open(file_);
+    EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-3"), "coins=\n");
+}
+
+// In a shared sticky folder, a store another user owns can be copied aside but not replaced:
+// each start finds the same damage, and copies it once.
+TEST_F(SettingsStoreTest, DamagedFileThatCannotBeWrittenBackIsCopiedOnce) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root";
+    writeBytes(file_, kDamaged);
+    ASSERT_EQ(::chown(file_.c_str(), 65533, 65533), 0);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(dir_, fs::perms::all | fs::perms::sticky_bit);
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const int child = inChild([this] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+            engine::trace().clear();
+            SettingsStore store;
+            if (store.open(file_) != SettingsStore::State::Loaded || store.values() != Values{{"coins", 5}}) return 4;
+            store.setIntegerForKey("gems", 1);
+            if (store.flush()) return 5;
+            return logs().back().find("rename " + file_.string() + ": Operation not permitted") == std::string::npos
+                       ? 6
+                       : 0;
+        });
+        EXPECT_EQ(child, 0) << "3: could not drop root; 4: the open; 5: the rewrite did not fail; 6: its log";
+        EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"settings.txt", "settings.txt.damaged-1"}));
+    }
+    EXPECT_TRUE(readBytes(file_) == kDamaged);
 }
 
 // A copy that looks finished must be whole: the next start would otherwise trust a short one.
@@ -499,6 +541,28 @@ TEST_F(SettingsStoreTest, KilledMidCopyLeavesNoCopyAside) {
     store.open(file_);
     EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"settings.txt", "settings.txt.damaged-1"}));
     EXPECT_TRUE(readBytes(dir_ / "settings.txt.damaged-1") == damaged);
+}
+
+// A newline in a path would split a log line, and the trace's one event a line.
+TEST_F(SettingsStoreTest, ControlBytesOfPathsShowEscaped) {
+    const fs::path folder = dir_ / "new\nline\x1b";
+    const std::string shown = dir_.string() + "/new\\x0aline\\x1b";
+    fs::create_directory(folder);
+    writeBytes(folder / "settings.txt", "coins=5\nbad\n");
+    SettingsStore damaged;
+    damaged.open(folder / "settings.txt");
+    fs::create_directory(folder / "folder.txt");
+    SettingsStore notAFile;
+    notAFile.open(folder / "folder.txt");
+    notAFile.flush();
+    EXPECT_EQ(logs(),
+              (std::vector<std::string>{
+                  rejected(2, "missing '='"),
+                  "settings: damaged file kept as " + shown + "/settings.txt.damaged-1",
+                  "settings: " + shown + "/folder.txt is not a regular file, starting empty; it is kept as it is",
+                  "settings: flush failed (" + shown + "/folder.txt is not a regular file and is never replaced)",
+              }));
+    EXPECT_EQ(notAFile.unsaved().firstReason, shown + "/folder.txt is not a regular file and is never replaced");
 }
 
 TEST_F(SettingsStoreTest, FloodOfRejectedLinesIsCountedNotListed) {
@@ -531,6 +595,9 @@ std::function<fs::path(const fs::path&)> inPlaceOfTheLock(std::function<void(con
         return dir / "settings.txt";
     };
 }
+
+// A row shows by its name in the test list and in a failure, not as raw bytes.
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableTest : public SettingsStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
@@ -642,15 +709,21 @@ struct RefusedCase {
 // A row whose store is, for the child, a kernel file bind-mounted over it (the test's own
 // process still sees the store file), and that the store must keep as it is.
 RefusedCase kernelFileOverTheStore(std::string name, const char* source, std::string openLogHas) {
-    RefusedCase c{std::move(name), [](const fs::path&) {}, SettingsStore::State::Unreadable, std::move(openLogHas),
-                  "settings: flush refused ("};
-    c.inChild = [source](const fs::path& file) {
-        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount(source, file.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    };
-    c.needsRoot = true;
-    return c;
+    return {.name = std::move(name),
+            .make = [](const fs::path&) {},
+            .state = SettingsStore::State::Unreadable,
+            .openLogHas = std::move(openLogHas),
+            .flushLogStarts = "settings: flush refused (",
+            .inChild =
+                [source](const fs::path& file) {
+                    return ::unshare(CLONE_NEWNS) == 0 &&
+                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                           ::mount(source, file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+                },
+            .needsRoot = true};
 }
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -698,56 +771,70 @@ TEST_P(RefusedStoreTest, IsNeverReplaced) {
     }
 }
 
-// Damaged: its last line has no '='.
-const std::string kDamaged = "coins=5\n" + std::string(2000, 'x') + "\n";
+const auto kNoWriteFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
 
 INSTANTIATE_TEST_SUITE_P(
     Store, RefusedStoreTest,
     ::testing::Values(
-        RefusedCase{"FileWithoutReadPermission",
-                    [](const fs::path& dir) { fs::permissions(dir / "settings.txt", fs::perms::none); },
-                    SettingsStore::State::Unreadable, "settings: cannot read ", "settings: flush refused ("},
+        RefusedCase{.name = "FileWithoutReadPermission",
+                    .make = [](const fs::path& dir) { fs::permissions(dir / "settings.txt", fs::perms::none); },
+                    .state = SettingsStore::State::Unreadable,
+                    .openLogHas = "settings: cannot read ",
+                    .flushLogStarts = "settings: flush refused ("},
         // Without its lock a second process would lose flushes again.
-        RefusedCase{"LockWithoutPermission",
-                    [](const fs::path& dir) {
-                        writeBytes(dir / "settings.txt.lock", "");
-                        fs::permissions(dir / "settings.txt.lock", fs::perms::none);
-                    },
-                    SettingsStore::State::NoLock, "settings: cannot lock ", "settings: flush failed (lock "},
-        RefusedCase{"FolderWithoutWritePermission",
-                    [](const fs::path&) {},
-                    SettingsStore::State::NoLock,
-                    "settings: cannot lock ",
-                    "settings: flush failed (lock ",
-                    "coins=5\n",
-                    {},
-                    1,
-                    [](const fs::path&) { return true; },
-                    false,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                        fs::perms::others_exec},
-        RefusedCase{"LinkToItself",
-                    [](const fs::path& dir) {
-                        fs::rename(dir / "settings.txt", dir / "kept.txt");
-                        fs::create_symlink("settings.txt", dir / "settings.txt");
-                    },
-                    SettingsStore::State::Unreadable, "settings: cannot read ", "settings: flush refused ("},
+        RefusedCase{.name = "LockWithoutPermission",
+                    .make =
+                        [](const fs::path& dir) {
+                            writeBytes(dir / "settings.txt.lock", "");
+                            fs::permissions(dir / "settings.txt.lock", fs::perms::none);
+                        },
+                    .state = SettingsStore::State::NoLock,
+                    .openLogHas = "settings: cannot lock ",
+                    .flushLogStarts = "settings: flush failed (lock "},
+        RefusedCase{.name = "FolderWithoutWritePermission",
+                    .make = [](const fs::path&) {},
+                    .state = SettingsStore::State::NoLock,
+                    .openLogHas = "settings: cannot lock ",
+                    .flushLogStarts = "settings: flush failed (lock ",
+                    .folder = kNoWriteFolder},
+        RefusedCase{.name = "LinkToItself",
+                    .make =
+                        [](const fs::path& dir) {
+                            fs::rename(dir / "settings.txt", dir / "kept.txt");
+                            fs::create_symlink("settings.txt", dir / "settings.txt");
+                        },
+                    .state = SettingsStore::State::Unreadable,
+                    .openLogHas = "settings: cannot read ",
+                    .flushLogStarts = "settings: flush refused ("},
         // A damaged file is written back only once a whole copy of it is kept.
-        RefusedCase{"DamagedAndTheCopyDoesNotFit", [](const fs::path&) {}, SettingsStore::State::Unreadable,
-                    "settings: could not keep damaged ", "settings: flush refused (", kDamaged, Values{{"coins", 5}}, 2,
-                    [](const fs::path&) {
-                        // A disk with room for a clean rewrite, not for the copy.
-                        ::signal(SIGXFSZ, SIG_IGN);
-                        const rlimit small{100, 100};
-                        return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-                    }},
-        RefusedCase{"DamagedAndEveryCopyNameTaken",
-                    [](const fs::path& dir) {
-                        for (int n = 1; n <= 10000; ++n)
-                            writeBytes(dir / ("settings.txt.damaged-" + std::to_string(n)), "");
-                    },
-                    SettingsStore::State::Unreadable, "settings: could not keep damaged ", "settings: flush refused (",
-                    kDamaged, Values{{"coins", 5}}, 2},
+        RefusedCase{.name = "DamagedAndTheCopyDoesNotFit",
+                    .make = [](const fs::path&) {},
+                    .state = SettingsStore::State::Unreadable,
+                    .openLogHas = "settings: could not keep damaged ",
+                    .flushLogStarts = "settings: flush refused (",
+                    .bytes = kDamaged,
+                    .loads = Values{{"coins", 5}},
+                    .openLines = 2,
+                    .inChild =
+                        [](const fs::path&) {
+                            // A disk with room for a clean rewrite, not for the copy.
+                            ::signal(SIGXFSZ, SIG_IGN);
+                            const rlimit small{100, 100};
+                            return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+                        }},
+        RefusedCase{.name = "DamagedAndEveryCopyNameTaken",
+                    .make =
+                        [](const fs::path& dir) {
+                            for (int n = 1; n <= 10000; ++n)
+                                writeBytes(dir / ("settings.txt.damaged-" + std::to_string(n)), "");
+                        },
+                    .state = SettingsStore::State::Unreadable,
+                    .openLogHas = "settings: could not keep damaged ",
+                    .flushLogStarts = "settings: flush refused (",
+                    .bytes = kDamaged,
+                    .loads = Values{{"coins", 5}},
+                    .openLines = 2},
         // A read error leaves keys unread: defaults written for them would replace the player's.
         kernelFileOverTheStore("ReadErrorPartWay", "/proc/self/mem", "settings: read error in "),
         // It reports 0 bytes and never ends: reading stops at the size a store may have.
@@ -763,6 +850,8 @@ struct LinkCase {
     std::string target;  // the file the store is, relative to the test folder
     bool targetThere;    // false: a dangling link
 };
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -798,31 +887,44 @@ INSTANTIATE_TEST_SUITE_P(Store, LinkedStoreTest,
                                            LinkCase{"Dangling", "../b/new.txt", "", "b/new.txt", false}),
                          [](const auto& param) { return param.param.name; });
 
-// A store that grows past the size a start reads would be set aside at the next start.
+// A store that grows past the size a start reads would be set aside at the next start; one of
+// just that size is a store like any other.
 TEST_F(SettingsStoreTest, FlushNeverWritesAFileTheNextStartRefuses) {
-    std::string bytes;
-    for (int i = 0; bytes.size() + 4003 <= SettingsStore::kMaxFileBytes; ++i) {
-        std::string key = std::to_string(i);
-        key.resize(4000, 'k');
-        bytes += key + "=1\n";
-    }
-    writeBytes(file_, bytes);
+    // Lines of 4000-byte keys and "=1", the last one cut to make the file exactly the bound.
     SettingsStore store;
-    ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded);
-    const Values loaded = store.values();
-    store.setIntegerForKey(std::string(4000, 'n'), 1);
+    store.open(file_);
+    std::size_t size = 0;
+    for (int i = 0; size < SettingsStore::kMaxFileBytes; ++i) {
+        std::string key = std::to_string(i);
+        key.resize(std::min<std::size_t>(4000, SettingsStore::kMaxFileBytes - size - 3), 'k');
+        store.setIntegerForKey(key, 1);
+        size += key.size() + 3;
+    }
+    ASSERT_EQ(size, SettingsStore::kMaxFileBytes);
+    ASSERT_TRUE(store.flush());
+    const std::string bytes = readBytes(file_);
+    ASSERT_EQ(bytes.size(), SettingsStore::kMaxFileBytes);
+
     engine::trace().clear();
-    EXPECT_FALSE(store.flush());
+    SettingsStore full;
+    ASSERT_EQ(full.open(file_), SettingsStore::State::Loaded);
+    EXPECT_EQ(full.values(), store.values());
+    EXPECT_TRUE(logs().empty());
+
+    // One byte more: a value of two digits.
+    full.setIntegerForKey(std::string(1, '0') + std::string(3999, 'k'), 10);
+    EXPECT_FALSE(full.flush());
     const auto lines = logs();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (" + file_.string() + " would be ")) << lines[0];
+    EXPECT_EQ(lines[0],
+              "settings: flush failed (" + file_.string() + " would be 1048577 bytes, more than a store may hold)");
     EXPECT_TRUE(readBytes(file_) == bytes) << "the file changed";
     EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
 
     engine::trace().clear();
     SettingsStore again;
     again.open(file_);
-    EXPECT_EQ(again.values(), loaded);
+    EXPECT_EQ(again.values(), store.values());
     EXPECT_TRUE(logs().empty());
 }
 
@@ -839,6 +941,8 @@ struct BrokenFlushCase {
     std::function<void(const fs::path& file)> breakIt;
     std::function<void(const fs::path& file)> undo;
 };
+
+void PrintTo(const BrokenFlushCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenFlushTest : public SettingsStoreTest, public ::testing::WithParamInterface<BrokenFlushCase> {};
 
@@ -863,9 +967,13 @@ TEST_P(BrokenFlushTest, ReturnsFalseAndKeepsTheOldFile) {
     EXPECT_TRUE(startsWith(lines[0], "settings: flush failed (")) << lines[0];
     EXPECT_EQ(readBytes(file_), "coins=5\n");
     EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"settings.txt"});
+    const SettingsStore::Unsaved unsaved = store.unsaved();
+    EXPECT_EQ(unsaved.writes, 1u);
+    EXPECT_EQ("settings: flush failed (" + unsaved.firstReason + ")", lines[0]);
 
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(readBytes(file_), "coins=6\ngems=100000\nlevel.1.found=12\n");
+    EXPECT_EQ(store.unsaved().writes, 0u) << "a flush that succeeds saves all before it";
 }
 
 rlimit g_savedFileLimit{};
