@@ -80,10 +80,19 @@ const Entry kScreens[] = {
 };
 }  // namespace
 
-engine::Scene* create_scene(std::string_view class_name) {
+namespace {
+const Entry* find_screen(std::string_view class_name) {
     for (const Entry& e : kScreens)
-        if (class_name == e.name) return e.make();
+        if (class_name == e.name) return &e;
     return nullptr;
 }
+}  // namespace
+
+engine::Scene* create_scene(std::string_view class_name) {
+    const Entry* e = find_screen(class_name);
+    return e ? e->make() : nullptr;
+}
+
+bool has_screen(std::string_view class_name) { return find_screen(class_name) != nullptr; }
 
 }  // namespace app

@@ -1,13 +1,41 @@
 // dravolincase-headless: plays a script against the game and prints the trace.
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "engine/log.h"
 #include "engine/trace.h"
 #include "hosts/headless/runner.h"
+
+namespace {
+
+// Why standard input can never give a script, or empty when it may. Asked before the game
+// boots: a failing first read would come after the store was written.
+std::string unreadable_stdin() {
+    struct stat st {};
+    // Closed, it would read as an empty script, or as the next file opened on descriptor 0.
+    if (fstat(STDIN_FILENO, &st) == -1) return "standard input is closed";
+    if (S_ISDIR(st.st_mode)) return "standard input is a folder";
+    // A read of no bytes asks without taking any input: opened write-only, it fails.
+    char none[1];
+    if (read(STDIN_FILENO, none, 0) == -1 && errno != EAGAIN && errno != EINTR)
+        return std::string("standard input cannot be read (") + std::strerror(errno) + ")";
+    // A listening socket answers that read, and fails the first real one.
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (S_ISSOCK(st.st_mode) && getsockopt(STDIN_FILENO, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 &&
+        listening)
+        return "standard input is a listening socket";
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     headless::Options options;
@@ -24,16 +52,11 @@ int main(int argc, char** argv) {
         // A folder opens like a file and then reads as an empty script.
         if (!std::filesystem::is_directory(script_path, ec)) file.open(script_path);
         if (!file.is_open()) {
-            std::cerr << "dravolincase-headless: cannot read the script " << script_path << '\n';
+            std::cerr << "dravolincase-headless: cannot read the script " << engine::printable(script_path) << '\n';
             return headless::kBadInput;
         }
-    } else if (struct stat st; fstat(STDIN_FILENO, &st) == -1) {
-        // Closed, it would read as an empty script, or as the next file opened on descriptor 0.
-        std::cerr << "dravolincase-headless: cannot read the script: standard input is closed\n";
-        return headless::kBadInput;
-    } else if (S_ISDIR(st.st_mode)) {
-        // It would fail only at the first read, after the game has booted and written its store.
-        std::cerr << "dravolincase-headless: cannot read the script: standard input is a folder\n";
+    } else if (const std::string why = unreadable_stdin(); !why.empty()) {
+        std::cerr << "dravolincase-headless: cannot read the script: " << why << '\n';
         return headless::kBadInput;
     }
     std::ios::sync_with_stdio(false);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -75,11 +74,8 @@ bool plain_decimal(std::string_view s) {
 // for a double rounds to zero, too large is refused.
 bool to_double(std::string_view s, double& v) {
     if (!plain_decimal(s)) return false;
-    std::string text(s);
-    // strtod reads the locale's decimal point.
-    if (const size_t point = text.find('.'); point != std::string::npos)
-        text.replace(point, 1, std::localeconv()->decimal_point);
-    v = std::strtod(text.c_str(), nullptr);
+    // Nothing here calls setlocale, so strtod reads the C locale's '.' as the decimal point.
+    v = std::strtod(std::string(s).c_str(), nullptr);
     return std::isfinite(v);
 }
 
@@ -92,23 +88,10 @@ bool to_long(std::string_view s, long& v) {
 
 constexpr const char* kTooMuchTime = " asks for more than a day of game time";
 
-// A word of the script as an error message shows it: lines may be long, messages are not, and
-// a control byte would reach the terminal raw.
-std::string shown(std::string_view word) {
-    constexpr size_t kShown = 40;
-    std::string text;
-    size_t i = 0;
-    for (; i < word.size() && text.size() < kShown; ++i) {
-        const auto byte = static_cast<unsigned char>(word[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-        } else {
-            text += word[i];
-        }
-    }
-    return i == word.size() ? text : text + "...";
-}
+// A word of the script as an error message shows it: lines may be long, messages are not.
+std::string shown(std::string_view word) { return engine::printable(word, 40); }
+
+using engine::printable;
 
 // The temporary folder, looked up as temp_directory_path does but kept in hand, so that a
 // failure can name it. An empty variable is passed over: it would put the folder in the root.
@@ -124,20 +107,24 @@ std::string load_sizes(const Options& options) {
     catalog.clear();
     if (!options.assets.empty()) {
         std::error_code ec;
-        if (!fs::is_directory(options.assets, ec)) return "no asset folder " + options.assets;
+        if (!fs::is_directory(options.assets, ec)) return "no asset folder " + printable(options.assets);
         catalog.setAssetFolder(options.assets);
         return {};
     }
     if (!options.sizes.empty()) {
         std::error_code ec;
         if (fs::is_directory(options.sizes, ec) || !catalog.loadSizeTable(options.sizes))
-            return "cannot read the picture sizes " + options.sizes;
+            return "cannot read the picture sizes " + printable(options.sizes);
         return {};
     }
     std::vector<fs::path> tables;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(DRAVOLIN_DEFAULT_SIZES, ec))
-        if (entry.path().extension() == ".txt") tables.push_back(entry.path());
+    // The increment that reports an error: a folder read failing part way would otherwise throw.
+    for (fs::directory_iterator it(DRAVOLIN_DEFAULT_SIZES, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".txt") tables.push_back(it->path());
+    // Half the tables would play with pictures of no size; a missing folder was never an error.
+    if (ec && fs::exists(DRAVOLIN_DEFAULT_SIZES))
+        return "cannot read the picture sizes in " + printable(DRAVOLIN_DEFAULT_SIZES) + " (" + ec.message() + ")";
     std::sort(tables.begin(), tables.end());
     for (const auto& table : tables) catalog.loadSizeTable(table);
     return {};
@@ -285,6 +272,11 @@ bool parse_options(int argc, char** argv, Options& options, std::string& script,
                 return false;
             }
             into = argv[++i];
+            // As an unset variable gives it: it would quietly mean the default.
+            if (into.empty()) {
+                error = std::string(arg) + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -304,13 +296,13 @@ bool parse_options(int argc, char** argv, Options& options, std::string& script,
             char x = 0;
             std::istringstream in(v);
             if (!(in >> w >> x >> h) || x != 'x' || w <= 0 || h <= 0 || !in.eof()) {
-                error = "--window wants WxH, got " + v;
+                error = "--window wants WxH, got " + printable(v);
                 return false;
             }
             options.width = w;
             options.height = h;
         } else {
-            error = "unknown option " + std::string(arg);
+            error = "unknown option " + printable(arg);
             return false;
         }
     }
@@ -330,13 +322,20 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
         error_status_ = status;
         error_ = std::move(message);
     };
+    // Checked before anything is touched, as every option is.
+    if (!options.start.empty() && !app::has_screen(options.start)) {
+        fail(kBadInput, "no screen class " + printable(options.start));
+        return;
+    }
     store_path_ = options.store;
     if (store_path_.empty()) {
         const std::string folder = temp_folder();
         std::string pattern = folder + "/dravolincase-XXXXXX";
         if (!mkdtemp(pattern.data())) {
+            const int err = errno;
             // Playing on would save nowhere.
-            fail(kFailed, "cannot make a folder for the store in " + folder + " (" + std::strerror(errno) + ")");
+            fail(kFailed,
+                 "cannot make a folder for the store in " + printable(folder) + " (" + std::strerror(err) + ")");
             return;
         }
         temp_dir_ = pattern;
@@ -348,14 +347,13 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
         return;
     }
     auto& store = engine::SettingsStore::shared();
-    store.reset();
     // Playing on would lose every save in silence.
     switch (store.open(store_path_)) {
         case engine::SettingsStore::State::InUse:
-            fail(kFailed, "the store " + store_path_ + " is in use by another process");
+            fail(kFailed, "the store " + printable(store_path_) + " is in use by another process");
             return;
         case engine::SettingsStore::State::NoLock:
-            fail(kFailed, "the store " + store_path_ + " cannot be locked (" + store.lockError() + ")");
+            fail(kFailed, "the store " + printable(store_path_) + " cannot be locked (" + store.lockError() + ")");
             return;
         default: break;
     }
@@ -364,13 +362,8 @@ Runner::Runner(const Options& options, std::ostream& out) : out_(out) {
     engine::Platform::surfaceCreated(options.width, options.height);
     booted_ = true;
     if (!options.start.empty()) {
-        if (engine::Scene* scene = app::create_scene(options.start)) {
-            engine::SceneManager::instance().replaceScene(scene);
-            engine::SceneManager::instance().applyPendingScene();
-        } else {
-            booted_ = false;
-            fail(kBadInput, "no screen class " + options.start);
-        }
+        engine::SceneManager::instance().replaceScene(app::create_scene(options.start));
+        engine::SceneManager::instance().applyPendingScene();
     }
 }
 
@@ -453,6 +446,13 @@ int Runner::run(std::istream& script, std::ostream& err) {
     }
     out_.flush();
     if (!out_) return fail(kFailed, "cannot write the trace");
+    // The game plays on when a save fails; a script that checks the status must not take
+    // such a run as saved.
+    if (const auto unsaved = engine::SettingsStore::shared().unsaved(); unsaved.writes > 0) {
+        const std::string writes = unsaved.writes == 1 ? "write" : std::to_string(unsaved.writes) + " writes";
+        return fail(kFailed, "the store " + printable(store_path_) + " did not save the run's last " + writes +
+                                 " (first: " + unsaved.firstReason + ")");
+    }
     return 0;
 }
 

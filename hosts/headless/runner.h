@@ -45,7 +45,8 @@ public:
     // One script command; false with error set when the line is bad.
     bool execute(std::string_view line, std::string& error);
     // A whole script; returns the exit status: 0, kBadInput on a bad line or a script that
-    // cannot be read, kFailed when the trace cannot be written; the message goes to err.
+    // cannot be read, kFailed when the trace cannot be written or when the run's last store
+    // write did not reach the disk (played to the end all the same); the message goes to err.
     int run(std::istream& script, std::ostream& err);
 
     const std::string& store_path() const { return store_path_; }

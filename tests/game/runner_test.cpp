@@ -1,7 +1,11 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,13 +157,33 @@ struct FailedRun {
     int status;
     std::string says;
     bool boots;            // false: stopped before the store was touched
-    std::string env = "";  // environment variables for the run
+    std::string env = "";  // shell words before the command: variables, limits, another user
     bool store = true;     // false: no --store, the runner makes its own
+    std::function<void()> setup = [] {};
 };
+
+// A listening socket on descriptor fd, passed on to the commands this process runs.
+int listening_socket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+        ADD_FAILURE() << "no listening socket at " << path;
+    }
+    return fd;
+}
 
 TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     const std::string script = dir() + "/script.txt", d = dir();
     std::ofstream(script) << "frames 1\n";
+    const int socket = listening_socket(d + "/socket");
+    // A store of more than the file-size limit below, so no write of it fits.
+    std::string big_store;
+    for (int i = 0; i < 100; ++i) big_store += "padding_" + std::to_string(i) + "=1\n";
+    // Root writes anywhere but as the folder's owner once its capabilities are gone.
+    const std::string not_root = ::geteuid() == 0 ? "setpriv --bounding-set=-all --inh-caps=-all" : "";
+    const std::string unsaved = "the store " + options.store + " did not save the run's last ";
     const FailedRun cases[] = {
         {"script is a folder", "--script " + d, d + "/out.txt", 2, "cannot read the script " + d, false},
         {"script missing", "--script " + d + "/none.txt", d + "/out.txt", 2, "cannot read the script", false},
@@ -178,11 +202,39 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          "TMPDIR=" + d + "/none", false},
         {"its own store's folder refused", "--script " + script, d + "/out.txt", 1,
          "cannot make a folder for the store in /proc (", false, "TMPDIR=/proc", false},
+        // Options that cannot work touch nothing.
+        {"an empty store name", "--store '' --script " + script, d + "/out.txt", 2,
+         "--store needs a value, not an empty one", false, "", false},
+        {"no such start screen", "--start NoSuchScreen --script " + script, d + "/out.txt", 2,
+         "dravolincase-headless: no screen class NoSuchScreen", false},
+        {"standard input write-only", "0>" + d + "/input.txt", d + "/out.txt", 2,
+         "dravolincase-headless: cannot read the script: standard input cannot be read (Bad file descriptor)", false},
+        {"standard input a listening socket", "<&" + std::to_string(socket), d + "/out.txt", 2,
+         "dravolincase-headless: cannot read the script: standard input is a listening socket", false},
+        // The game plays on, but a run whose progress is not on disk is no success.
+        {"a folder as the store", "--script " + script, d + "/out.txt", 1,
+         unsaved + "23 writes (first: " + options.store + " is not a regular file and is never replaced)", true, "",
+         true, [this] { std::filesystem::create_directory(options.store); }},
+        {"a full disk", "--script " + script, "/dev/null", 1,
+         unsaved + "23 writes (first: write " + options.store + ".tmp-", true, "trap '' XFSZ; ulimit -f 1;", true,
+         [&] { std::ofstream(options.store) << big_store; }},
+        {"a folder this user may not write", "--script " + script, d + "/out.txt", 1,
+         unsaved + "22 writes (first: create " + options.store + ".tmp-", true, not_root, true,
+         [&] {
+             std::ofstream(options.store) << "temp_rate=1\n";
+             std::ofstream(options.store + ".lock");
+             std::filesystem::permissions(
+                 d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+         }},
     };
     for (const FailedRun& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(options.store);
+        c.setup();
         const Result r = run_command(c.args + (c.store ? " --store " + options.store : ""), d, c.out, c.env);
+        std::filesystem::permissions(d, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
@@ -190,6 +242,7 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
             EXPECT_EQ(r.out.find(" scene "), std::string::npos) << "the game never started";
         }
     }
+    ::close(socket);
 }
 
 struct RefusedStore {
@@ -197,6 +250,7 @@ struct RefusedStore {
     std::function<void()> setup;
     std::string says;        // after "the store PATH "
     std::string store = {};  // empty: the test's own
+    std::string shown = {};  // the store as messages and log lines show it; empty: as it is
 };
 
 // A run that could not save would lose the player's progress in silence.
@@ -222,16 +276,29 @@ TEST_F(RunnerTest, StoreThatCannotBeLockedIsRefused) {
         // Opened as a lock it would hang the start.
         {"a FIFO where the lock goes", [this] { ::mkfifo((dir() + "/fifo.txt.lock").c_str(), 0644); },
          "cannot be locked (Not a regular file)", dir() + "/fifo.txt"},
+        // A newline would split the message, and the trace's one event a line.
+        {"a newline in the store's name", [] {}, "cannot be locked (No such file or directory)",
+         dir() + "/missing\nline\x1b/settings.txt", dir() + "/missing\\x0aline\\x1b/settings.txt"},
     };
     for (const RefusedStore& c : cases) {
         SCOPED_TRACE(c.name);
         c.setup();
         const std::string store = c.store.empty() ? options.store : c.store;
+        const std::string shown = c.shown.empty() ? store : c.shown;
         const std::string before = slurp(store);
-        const Result r = run_program("--store " + store, "frames 1\nreward\nframes 1\n", dir());
+        const Result r = run_program("--store '" + store + "'", "frames 1\nreward\nframes 1\n", dir());
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("the store " + store + " " + c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the store " + shown + " " + c.says), std::string::npos) << r.err;
+        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
         EXPECT_EQ(r.out.find("store set"), std::string::npos) << "the refused run writes nothing";
+        EXPECT_EQ(count_starting(events_of(r.out), "log settings: cannot lock " + shown + ".lock "),
+                  c.says.starts_with("cannot be locked") ? 1u : 0u)
+            << r.out;
+        for (const std::string& line : lines_of(r.out)) {
+            EXPECT_TRUE(!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                        line.find(' ') != std::string::npos)
+                << "not a trace line: " << line;
+        }
         EXPECT_EQ(slurp(store), before);
         EXPECT_FALSE(std::filesystem::exists(dir() + "/missing"));
     }
