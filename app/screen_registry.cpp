@@ -78,9 +78,7 @@ const Entry kScreens[] = {
     {"case7_level2_playarea", [] { return static_cast<engine::Scene*>(case7_level2_playarea::createScene()); }},
     {"case7_level3_playarea", [] { return static_cast<engine::Scene*>(case7_level3_playarea::createScene()); }},
 };
-}  // namespace
 
-namespace {
 const Entry* find_screen(std::string_view class_name) {
     for (const Entry& e : kScreens)
         if (class_name == e.name) return &e;

@@ -66,8 +66,8 @@ int asideNumber(std::string_view other, std::string_view name, std::string_view 
     other.remove_prefix(suffix.size());
     if (!other.starts_with('-')) return 0;
     other.remove_prefix(1);
-    // Past the last name placeAside gives: not ours, and no overflow.
-    if (!allDigits(other) || other.size() > 5) return 0;
+    // placeAside gives no leading zero and no number past its last: such a name is not ours.
+    if (!allDigits(other) || other.starts_with('0') || other.size() > 5) return 0;
     const int n = std::stoi(std::string(other));
     return n <= kMaxCopiesAside ? n : 0;
 }
@@ -91,20 +91,25 @@ void forEachName(const fs::path& folder, const std::function<void(const std::str
         fn(it->path().filename().string());
 }
 
+// Fills buf unless the file ends first; the bytes read, or -1.
+ssize_t readFull(int fd, std::vector<char>& buf) {
+    std::size_t got = 0;
+    while (got < buf.size()) {
+        const ssize_t n = readRetrying(fd, buf.data() + got, buf.size() - got);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
 // True when both hold the same bytes from where they stand to their end.
 bool sameBytes(int a, int b) {
     std::vector<char> bufA(kCopyChunk), bufB(kCopyChunk);
     for (;;) {
-        const ssize_t n = readRetrying(a, bufA.data(), bufA.size());
-        if (n < 0) return false;
-        // A short read of a regular file is its end, so the other must end at the same byte.
-        ssize_t got = 0;
-        while (got < n) {
-            const ssize_t m = readRetrying(b, bufB.data() + got, static_cast<std::size_t>(n - got));
-            if (m <= 0) return false;
-            got += m;
-        }
-        if (n == 0) return readRetrying(b, bufB.data(), 1) == 0;
+        const ssize_t n = readFull(a, bufA);
+        if (n < 0 || readFull(b, bufB) != n) return false;
+        if (n == 0) return true;
         if (std::memcmp(bufA.data(), bufB.data(), static_cast<std::size_t>(n)) != 0) return false;
     }
 }
@@ -219,8 +224,8 @@ std::optional<fs::path> earlierCopyAside(int fd, const fs::path& file, const std
     const fs::path copy = asideName(file, suffix, newest);
     const int in = openRetrying(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (in < 0) return std::nullopt;
-    struct stat mine {
-    }, theirs{};
+    struct stat mine {};
+    struct stat theirs {};
     const bool same = ::fstat(fd, &mine) == 0 && ::fstat(in, &theirs) == 0 && S_ISREG(theirs.st_mode) &&
                       mine.st_size == theirs.st_size && ::lseek(fd, 0, SEEK_SET) == 0 && sameBytes(fd, in);
     ::close(in);
