@@ -24,8 +24,10 @@ std::string unreadable_stdin() {
     if (S_ISDIR(st.st_mode)) return "standard input is a folder";
     // A read of no bytes asks without taking any input: opened write-only, it fails.
     char none[1];
-    if (read(STDIN_FILENO, none, 0) == -1 && errno != EAGAIN && errno != EINTR)
-        return std::string("standard input cannot be read (") + std::strerror(errno) + ")";
+    if (read(STDIN_FILENO, none, 0) == -1 && errno != EAGAIN && errno != EINTR) {
+        const char* why = std::strerror(errno);
+        return std::string("standard input cannot be read (") + why + ")";
+    }
     // A listening socket answers that read, and fails the first real one.
     int listening = 0;
     socklen_t size = sizeof listening;
