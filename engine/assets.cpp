@@ -16,7 +16,7 @@ AssetCatalog& AssetCatalog::instance() {
 bool AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
-        log("picture sizes: cannot read %s", file.string().c_str());
+        log("picture sizes: cannot read %s", printable(file.native()).c_str());
         return false;
     }
     std::string line;

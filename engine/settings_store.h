@@ -45,8 +45,8 @@ public:
     // it; an oversized one is renamed aside (FILE.oversized-N). Where the file is held by
     // another process, its lock cannot be taken, it is not a regular file, or it cannot be
     // read whole or kept aside, the store never replaces the file: it runs in memory on what
-    // could be read, and each refused flush logs one line. A damaged file whose newest copy
-    // aside already holds its bytes is not copied again.
+    // could be read, and each refused flush logs one line. A damaged file that a copy aside
+    // already holds is not copied again.
     State open(const std::filesystem::path& file);
     State state() const;
     // Why the lock could not be taken (state NoLock), for the host's own message.

@@ -216,22 +216,28 @@ void removeLeftoverTemps(const fs::path& file) {
 }
 
 std::optional<fs::path> earlierCopyAside(int fd, const fs::path& file, const std::string& suffix) {
-    const std::string name = file.filename().string();
-    int newest = 0;
-    forEachName(folderOf(file),
-                [&](const std::string& other) { newest = std::max(newest, asideNumber(other, name, suffix)); });
-    if (newest == 0) return std::nullopt;
-    const fs::path copy = asideName(file, suffix, newest);
-    const int in = openRetrying(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (in < 0) return std::nullopt;
     struct stat mine {};
-    struct stat theirs {};
-    const bool same = ::fstat(fd, &mine) == 0 && ::fstat(in, &theirs) == 0 && S_ISREG(theirs.st_mode) &&
-                      mine.st_size == theirs.st_size && ::lseek(fd, 0, SEEK_SET) == 0 && sameBytes(fd, in);
-    ::close(in);
-    // Trusted only once its name is on disk, as a new copy would be.
-    if (!same || !syncFolder(folderOf(copy))) return std::nullopt;
-    return copy;
+    if (::fstat(fd, &mine) != 0) return std::nullopt;
+    const std::string name = file.filename().string();
+    std::vector<int> numbers;
+    forEachName(folderOf(file), [&](const std::string& other) {
+        if (const int n = asideNumber(other, name, suffix)) numbers.push_back(n);
+    });
+    // Newest first; a gap in the numbers (a copy removed by hand) may have put one lower.
+    std::sort(numbers.rbegin(), numbers.rend());
+    for (const int n : numbers) {
+        const fs::path copy = asideName(file, suffix, n);
+        struct stat theirs {};
+        // Only a regular file of the same size is worth opening.
+        if (::lstat(copy.c_str(), &theirs) != 0 || !S_ISREG(theirs.st_mode) || theirs.st_size != mine.st_size) continue;
+        const int in = openRetrying(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (in < 0) continue;
+        const bool same = ::lseek(fd, 0, SEEK_SET) == 0 && sameBytes(fd, in);
+        ::close(in);
+        // Trusted only once its name is on disk, as a new copy would be.
+        if (same) return syncFolder(folderOf(copy)) ? std::optional(copy) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, int& error) {
@@ -276,10 +282,13 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
 std::optional<fs::path> renameAside(const fs::path& file, const std::string& suffix, int& error) {
     auto aside = placeAside(
         file, suffix, [&file](const fs::path& candidate) { return renameNoReplace(file, candidate); }, error);
+    // Where the name cannot be given back either, the file stands aside as the log says.
     if (aside && !syncFolder(folderOf(file))) {
-        error = errno;
-        renameNoReplace(*aside, file);
-        aside.reset();
+        const int err = errno;
+        if (renameNoReplace(*aside, file) == 0) {
+            error = err;
+            aside.reset();
+        }
     }
     return aside;
 }

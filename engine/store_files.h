@@ -35,7 +35,7 @@ std::filesystem::path tempFileFor(const std::filesystem::path& file);
 // Only the lock holder may call it.
 void removeLeftoverTemps(const std::filesystem::path& file);
 
-// The newest copy aside (the highest FILE + suffix + "-N") when it holds just what fd
+// The newest copy aside (FILE + suffix + "-N", the highest N first) that holds just what fd
 // holds, its folder synced: the copy an earlier start made of this same file.
 std::optional<std::filesystem::path> earlierCopyAside(int fd, const std::filesystem::path& file,
                                                       const std::string& suffix);
@@ -46,7 +46,8 @@ std::optional<std::filesystem::path> earlierCopyAside(int fd, const std::filesys
 std::optional<std::filesystem::path> copyAside(int fd, const std::filesystem::path& file, const std::string& suffix,
                                                int& error);
 // Renames file to the first free FILE + suffix + "-N", never replacing one. When the
-// folder cannot be synced after, the file is given its name back and the rename fails.
+// folder cannot be synced after, the file is given its name back and the rename fails
+// (where that rename fails too, the file stays aside and the rename stands).
 std::optional<std::filesystem::path> renameAside(const std::filesystem::path& file, const std::string& suffix,
                                                  int& error);
 

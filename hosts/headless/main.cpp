@@ -28,12 +28,13 @@ std::string unreadable_stdin() {
         const char* why = std::strerror(errno);
         return std::string("standard input cannot be read (") + why + ")";
     }
-    // A listening socket answers that read, and fails the first real one.
-    int listening = 0;
-    socklen_t size = sizeof listening;
-    if (S_ISSOCK(st.st_mode) && getsockopt(STDIN_FILENO, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 &&
-        listening)
-        return "standard input is a listening socket";
+    // A socket with no peer (listening, or never connected) answers that read, and fails or
+    // waits forever at the first real one.
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (S_ISSOCK(st.st_mode) && getpeername(STDIN_FILENO, reinterpret_cast<sockaddr*>(&peer), &size) == -1 &&
+        errno == ENOTCONN)
+        return "standard input is a socket that is not connected";
     return {};
 }
 
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
         std::error_code ec;
         // A folder opens like a file and then reads as an empty script.
         if (!std::filesystem::is_directory(script_path, ec)) file.open(script_path);
-        if (!file.is_open()) {
+        // A file's first read is tried before boot, as its open is; a FIFO's would wait for its writer.
+        if (file.is_open() && std::filesystem::is_regular_file(script_path, ec)) file.peek();
+        if (!file.is_open() || file.bad()) {
             std::cerr << "dravolincase-headless: cannot read the script " << engine::printable(script_path) << '\n';
             return headless::kBadInput;
         }

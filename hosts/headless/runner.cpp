@@ -449,9 +449,10 @@ int Runner::run(std::istream& script, std::ostream& err) {
     // The game plays on when a save fails; a script that checks the status must not take
     // such a run as saved.
     if (const auto unsaved = engine::SettingsStore::shared().unsaved(); unsaved.writes > 0) {
-        const std::string writes = unsaved.writes == 1 ? "write" : std::to_string(unsaved.writes) + " writes";
+        const std::string writes =
+            unsaved.writes == 1 ? "write (" : std::to_string(unsaved.writes) + " writes (first: ";
         return fail(kFailed, "the store " + printable(store_path_) + " did not save the run's last " + writes +
-                                 " (first: " + unsaved.firstReason + ")");
+                                 unsaved.firstReason + ")");
     }
     return 0;
 }

@@ -487,6 +487,14 @@ TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
     writeBytes(file_, "coins=\n");
     store.open(file_);
     EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-3"), "coins=\n");
+
+    // With a copy removed by hand, the next copy fills the gap below one that holds the same damage.
+    fs::remove(dir_ / "settings.txt.damaged-1");
+    writeBytes(file_, damaged);
+    engine::trace().clear();
+    store.open(file_);
+    EXPECT_FALSE(fs::exists(dir_ / "settings.txt.damaged-1"));
+    EXPECT_EQ(logs().back(), "settings: damaged file already kept as " + (dir_ / "settings.txt.damaged-2").string());
 }
 
 // In a shared sticky folder, a store another user owns can be copied aside but not replaced:

@@ -66,6 +66,15 @@ std::vector<std::string> events_of(const std::string& out) {
     return events;
 }
 
+// Every line of the trace is "FRAME KIND DETAIL": nothing a name holds splits one in two.
+::testing::AssertionResult one_event_a_line(const std::string& out) {
+    for (const std::string& line : lines_of(out)) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])) || line.find(' ') == std::string::npos)
+            return ::testing::AssertionFailure() << "not a trace line: " << line;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 size_t count_starting(const std::vector<std::string>& lines, std::string_view prefix) {
     return static_cast<size_t>(
         std::count_if(lines.begin(), lines.end(), [prefix](const std::string& l) { return l.starts_with(prefix); }));
@@ -178,6 +187,7 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     const std::string script = dir() + "/script.txt", d = dir();
     std::ofstream(script) << "frames 1\n";
     const int socket = listening_socket(d + "/socket");
+    const int unconnected = ::socket(AF_UNIX, SOCK_STREAM, 0);
     // A store of more than the file-size limit below, so no write of it fits.
     std::string big_store;
     for (int i = 0; i < 100; ++i) big_store += "padding_" + std::to_string(i) + "=1\n";
@@ -191,6 +201,9 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          "cannot read the picture sizes " + d + "/none.txt", false},
         {"sizes a folder", "--sizes " + d + " --script " + script, d + "/out.txt", 2, "cannot read the picture sizes",
          false},
+        // Its log line would split in two, the second one whatever the name makes up.
+        {"a newline in the sizes' name", "--sizes '" + d + "/none\nforged line' --script " + script, d + "/out.txt", 2,
+         "cannot read the picture sizes " + d + "/none\\x0aforged line", false},
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
         {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script: standard input is a folder",
@@ -210,7 +223,11 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         {"standard input write-only", "0>" + d + "/input.txt", d + "/out.txt", 2,
          "dravolincase-headless: cannot read the script: standard input cannot be read (Bad file descriptor)", false},
         {"standard input a listening socket", "<&" + std::to_string(socket), d + "/out.txt", 2,
-         "dravolincase-headless: cannot read the script: standard input is a listening socket", false},
+         "dravolincase-headless: cannot read the script: standard input is a socket that is not connected", false},
+        {"standard input a socket never connected", "<&" + std::to_string(unconnected), d + "/out.txt", 2,
+         "dravolincase-headless: cannot read the script: standard input is a socket that is not connected", false},
+        {"script that fails at its first read", "--script /proc/self/mem", d + "/out.txt", 2,
+         "cannot read the script /proc/self/mem", false},
         // The game plays on, but a run whose progress is not on disk is no success.
         {"a folder as the store", "--script " + script, d + "/out.txt", 1,
          unsaved + "23 writes (first: " + options.store + " is not a regular file and is never replaced)", true, "",
@@ -241,8 +258,12 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         if (!c.boots) {
             EXPECT_EQ(r.out.find(" scene "), std::string::npos) << "the game never started";
         }
+        // One message, after a bad option its usage line; the trace one event a line.
+        EXPECT_EQ(lines_of(r.err).size() - count_starting(lines_of(r.err), "usage: "), 1u) << r.err;
+        EXPECT_TRUE(one_event_a_line(r.out));
     }
     ::close(socket);
+    ::close(unconnected);
 }
 
 struct RefusedStore {
@@ -294,11 +315,7 @@ TEST_F(RunnerTest, StoreThatCannotBeLockedIsRefused) {
         EXPECT_EQ(count_starting(events_of(r.out), "log settings: cannot lock " + shown + ".lock "),
                   c.says.starts_with("cannot be locked") ? 1u : 0u)
             << r.out;
-        for (const std::string& line : lines_of(r.out)) {
-            EXPECT_TRUE(!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                        line.find(' ') != std::string::npos)
-                << "not a trace line: " << line;
-        }
+        EXPECT_TRUE(one_event_a_line(r.out));
         EXPECT_EQ(slurp(store), before);
         EXPECT_FALSE(std::filesystem::exists(dir() + "/missing"));
     }
