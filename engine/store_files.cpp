@@ -58,14 +58,18 @@ bool allDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Takes "NAME" + mark + "-" off the front of other; false when other does not start so.
+bool dropNamePrefix(std::string_view& other, std::string_view name, std::string_view mark) {
+    if (!other.starts_with(name) || !other.substr(name.size()).starts_with(mark) ||
+        !other.substr(name.size() + mark.size()).starts_with('-'))
+        return false;
+    other.remove_prefix(name.size() + mark.size() + 1);
+    return true;
+}
+
 // The N of "NAME" + suffix + "-N", or 0 for any other name.
 int asideNumber(std::string_view other, std::string_view name, std::string_view suffix) {
-    if (!other.starts_with(name)) return 0;
-    other.remove_prefix(name.size());
-    if (!other.starts_with(suffix)) return 0;
-    other.remove_prefix(suffix.size());
-    if (!other.starts_with('-')) return 0;
-    other.remove_prefix(1);
+    if (!dropNamePrefix(other, name, suffix)) return 0;
     // placeAside gives no leading zero and no number past its last: such a name is not ours.
     if (!allDigits(other) || other.starts_with('0') || other.size() > 5) return 0;
     const int n = std::stoi(std::string(other));
@@ -74,12 +78,7 @@ int asideNumber(std::string_view other, std::string_view name, std::string_view 
 
 // "NAME.tmp-PID-COUNT", what tempFileFor gives; anything else may be someone else's file.
 bool isOurTemp(std::string_view other, std::string_view name) {
-    if (!other.starts_with(name)) return false;
-    other.remove_prefix(name.size());
-    if (!other.starts_with(kTempMark)) return false;
-    other.remove_prefix(kTempMark.size());
-    if (!other.starts_with('-')) return false;
-    other.remove_prefix(1);
+    if (!dropNamePrefix(other, name, kTempMark)) return false;
     const auto dash = other.find('-');
     return dash != std::string_view::npos && allDigits(other.substr(0, dash)) && allDigits(other.substr(dash + 1));
 }

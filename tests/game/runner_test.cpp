@@ -171,7 +171,7 @@ struct FailedRun {
     std::function<void()> setup = [] {};
 };
 
-// A listening socket on descriptor fd, passed on to the commands this process runs.
+// A listening socket at path; its descriptor, not closed on exec, reaches the commands this process runs.
 int listening_socket(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
