@@ -50,7 +50,7 @@ struct QuietTrace {
 };
 
 inline void play(headless::Runner& runner, const std::string& script) {
-    std::istringstream in(script);
+    headless::ScriptReader in(script, headless::kMaxScriptLine);
     std::ostringstream err;
     if (runner.run(in, err) != 0) throw std::runtime_error(err.str());
 }

@@ -28,7 +28,7 @@ public:
     }
     ~QuietGame() { engine::trace().setKeepLines(true); }
     void run(const std::string& script) {
-        std::istringstream in(script);
+        headless::ScriptReader in(script, headless::kMaxScriptLine);
         std::ostringstream err;
         if (runner_.run(in, err) != 0) throw std::runtime_error(err.str());
     }

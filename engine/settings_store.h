@@ -77,7 +77,7 @@ public:
 private:
     bool takeStoreLock();
     State notAFile();
-    State cannotRead(const std::filesystem::path& shown, int err);
+    State cannotRead(const std::filesystem::path& named, int err);
     State keptAsItIs(std::string why);
     State setOversizedAside(long long size);
     std::filesystem::path lockPath() const;

@@ -206,6 +206,31 @@ fs::path tempFileFor(const fs::path& file) {
                       std::string(kTempMark) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
 }
 
+int createTemp(const fs::path& file, mode_t mode, fs::path& tmp) {
+    for (int tries = 0; tries < kMaxTempTries; ++tries) {
+        tmp = tempFileFor(file);
+        const int fd = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+int takeOwnerAndMode(int fd, const struct stat& from) {
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0) return errno;
+    bool groupKept = mine.st_gid == from.st_gid;
+    if (mine.st_uid != from.st_uid || !groupKept) {
+        // Only root may give a file away; a member of the group may still give it the group.
+        groupKept =
+            ::fchown(fd, from.st_uid, from.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0;
+    }
+    mode_t mode = from.st_mode & 0777;
+    // Members of another group must not read through the group bits, nor those of the old
+    // group through others' bits, what the old file kept from them.
+    if (!groupKept) mode = (mode & 0700) | (mode & (mode >> 3) & 07);
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
 void removeLeftoverTemps(const fs::path& file) {
     const std::string name = file.filename().string();
     const fs::path folder = folderOf(file);
@@ -214,7 +239,7 @@ void removeLeftoverTemps(const fs::path& file) {
     });
 }
 
-std::optional<fs::path> earlierCopyAside(int fd, const fs::path& file, const std::string& suffix) {
+std::optional<fs::path> syncedEarlierCopyAside(int fd, const fs::path& file, const std::string& suffix) {
     struct stat mine {};
     if (::fstat(fd, &mine) != 0) return std::nullopt;
     const std::string name = file.filename().string();
@@ -244,15 +269,21 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
         error = errno;
         return std::nullopt;
     }
-    const fs::path tmp = tempFileFor(file);
-    const int out = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    struct stat source {};
+    if (::fstat(fd, &source) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    fs::path tmp;
+    // Owner-only until it has the source's owner and mode: never readable more widely.
+    const int out = createTemp(file, 0600, tmp);
     if (out < 0) {
         error = errno;
         return std::nullopt;
     }
     std::vector<char> buf(kCopyChunk);
-    int err = 0;
-    for (;;) {
+    int err = takeOwnerAndMode(out, source);
+    while (err == 0) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
         if (n < 0 || !writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
@@ -270,8 +301,10 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
     // Gone already where the rename gave it its name.
     ::unlink(tmp.c_str());
     // A name not yet on disk may be gone after a power loss, and the file written over with it.
+    // A copy that failed is taken away again: the next start could not tell it from a good one.
     if (copy && !syncFolder(folderOf(*copy))) {
         err = errno;
+        ::unlink(copy->c_str());
         copy.reset();
     }
     if (!copy) error = err;
@@ -292,13 +325,13 @@ std::optional<fs::path> renameAside(const fs::path& file, const std::string& suf
     return aside;
 }
 
-Lock takeLock(const fs::path& lockFile, LockHandle& lock, std::string& why) {
-    lock = LockHandle();
-    why.clear();
+TakenLock takeLock(const fs::path& lockFile) {
+    TakenLock taken;
+    std::string& why = taken.why;
     struct stat st {};
     if (::lstat(lockFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         why = notALock(st.st_mode);
-        return Lock::Failed;
+        return taken;
     }
     // Read-only is enough for flock, and works where the lock file belongs to someone else.
     // No link is followed and nothing blocks, whatever was swapped in since the check.
@@ -306,17 +339,17 @@ Lock takeLock(const fs::path& lockFile, LockHandle& lock, std::string& why) {
         openRetrying(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         why = errno == ELOOP ? notALock(S_IFLNK) : std::strerror(errno);
-        return Lock::Failed;
+        return taken;
     }
     if (::fstat(fd, &st) != 0) {
         why = std::strerror(errno);
         ::close(fd);
-        return Lock::Failed;
+        return taken;
     }
     if (!S_ISREG(st.st_mode)) {
         why = notALock(st.st_mode);
         ::close(fd);
-        return Lock::Failed;
+        return taken;
     }
     std::lock_guard guard(g_locksMutex);
     const pid_t self = ::getpid();
@@ -325,8 +358,9 @@ Lock takeLock(const fs::path& lockFile, LockHandle& lock, std::string& why) {
         if (held.users > 0 && held.owner == self && held.dev == st.st_dev && held.ino == st.st_ino) {
             ++held.users;
             ::close(fd);
-            lock = LockHandle(static_cast<int>(i));
-            return Lock::Held;
+            taken.handle = LockHandle(static_cast<int>(i));
+            taken.outcome = Lock::Held;
+            return taken;
         }
     }
     int r;
@@ -336,16 +370,20 @@ Lock takeLock(const fs::path& lockFile, LockHandle& lock, std::string& why) {
     if (r != 0) {
         const int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK) return Lock::Busy;
+        if (err == EWOULDBLOCK) {
+            taken.outcome = Lock::Busy;
+            return taken;
+        }
         why = std::strerror(err);
-        return Lock::Failed;
+        return taken;
     }
     const HeldLock held{st.st_dev, st.st_ino, fd, 1, self};
     auto freeSlot = std::find_if(g_locks.begin(), g_locks.end(), [](const HeldLock& l) { return l.users == 0; });
     if (freeSlot == g_locks.end()) freeSlot = g_locks.insert(g_locks.end(), held);
     *freeSlot = held;
-    lock = LockHandle(static_cast<int>(freeSlot - g_locks.begin()));
-    return Lock::Held;
+    taken.handle = LockHandle(static_cast<int>(freeSlot - g_locks.begin()));
+    taken.outcome = Lock::Held;
+    return taken;
 }
 
 void LockHandle::release() {

@@ -3,6 +3,7 @@
 // signal, syncs, copies and renames aside that never replace an earlier one, temp names,
 // the advisory lock and following symlinks. Each step says what went wrong; the store
 // decides what that means and what to log.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -30,19 +31,32 @@ bool followLinks(std::filesystem::path& file, mode_t& mode, int& error);
 // A temp file name beside file, unique to the process and the call, so two writers never
 // share one.
 std::filesystem::path tempFileFor(const std::filesystem::path& file);
+// How many taken temp names createTemp passes over before it gives up.
+inline constexpr int kMaxTempTries = 100;
+// Creates a new temp file beside file with mode, open for writing: exclusively and never
+// through a link, so nothing is written through a name planted there; a taken name is
+// passed over for the next. The descriptor with its name in tmp, or -1 with errno set.
+int createTemp(const std::filesystem::path& file, mode_t mode, std::filesystem::path& tmp);
+// Gives the file open on fd what a file it stands in for has: its owner and group where this
+// process may (as root), and its permission bits (setuid, setgid and sticky dropped). Where
+// the group cannot be given, neither the new group nor others get what the old group did
+// not. 0, or the errno of the failing call.
+int takeOwnerAndMode(int fd, const struct stat& from);
 // Removes what writes beside file left when they never reached their rename: only names
 // tempFileFor gives. A folder that cannot be read to its end is left as far as it was read.
 // Only the lock holder may call it.
 void removeLeftoverTemps(const std::filesystem::path& file);
 
-// The newest copy aside (FILE + suffix + "-N", the highest N first) that holds just what fd
-// holds, its folder synced: the copy an earlier start made of this same file.
-std::optional<std::filesystem::path> earlierCopyAside(int fd, const std::filesystem::path& file,
-                                                      const std::string& suffix);
-// Copies what fd holds, from its start, to the first free FILE + suffix + "-N". The copy is
-// written under a temp name and synced before it takes its name, and its folder is synced
-// after, so it is whole or reported as failed; it never replaces an earlier copy. Returns
-// the name, or nothing with error set (EEXIST: every name is taken).
+// Looks for the newest copy aside (FILE + suffix + "-N", the highest N first) that holds
+// just what fd holds: the copy an earlier start made of this same file. Syncs its folder
+// before it answers, since only a copy whose name is on disk can stand for a new one.
+std::optional<std::filesystem::path> syncedEarlierCopyAside(int fd, const std::filesystem::path& file,
+                                                            const std::string& suffix);
+// Copies what fd holds, from its start, to the first free FILE + suffix + "-N", with the
+// owner and mode of the file fd is open on. The copy is written under a temp name and synced
+// before it takes its name, and its folder is synced after, so it is whole or reported as
+// failed, and a failed one is removed again; it never replaces an earlier copy. Returns the
+// name, or nothing with error set (EEXIST: every name is taken).
 std::optional<std::filesystem::path> copyAside(int fd, const std::filesystem::path& file, const std::string& suffix,
                                                int& error);
 // Renames file to the first free FILE + suffix + "-N", never replacing one. When the
@@ -56,6 +70,8 @@ enum class Lock {
     Busy,    // another process holds it
     Failed,  // it cannot be taken: why says what stands in its way
 };
+
+struct TakenLock;
 
 // A lock takeLock gave; it is let go when the handle goes (or is assigned another).
 class LockHandle {
@@ -73,16 +89,22 @@ public:
     bool held() const { return index_ >= 0; }
 
 private:
-    friend Lock takeLock(const std::filesystem::path& lockFile, LockHandle& lock, std::string& why);
+    friend TakenLock takeLock(const std::filesystem::path& lockFile);
     explicit LockHandle(int index) : index_(index) {}
     void release();
 
     int index_ = -1;  // in this process's table of held locks
 };
 
-// Takes the advisory lock on lockFile, a regular file of its own, made if missing, into
-// lock. Every store instance of this process on the same lock file shares it (flock would
-// refuse a second one).
-Lock takeLock(const std::filesystem::path& lockFile, LockHandle& lock, std::string& why);
+struct TakenLock {
+    Lock outcome = Lock::Failed;
+    LockHandle handle;  // held only when outcome is Held
+    std::string why;    // Failed: what stands in its way
+};
+
+// Takes the advisory lock on lockFile, a regular file of its own, made if missing. Every
+// store instance of this process on the same lock file shares it (flock would refuse a
+// second one).
+TakenLock takeLock(const std::filesystem::path& lockFile);
 
 }  // namespace engine::store_files

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds the game library and the runner with clang and libc++ (warnings are errors; GoogleTest
-# here is built for libstdc++, so no tests), then checks that the demo plays there exactly as
-# on the GCC build in build/: the same trace and the same store file, each from a fresh store.
+# Builds the game library, the runner and the engine and game tests with clang and libc++
+# (warnings are errors; GoogleTest built here from its packaged source, since the installed
+# one is for libstdc++), runs those tests, then checks that the demo plays there exactly as on
+# the GCC build in build/: the same trace and the same store file, each from a fresh store.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B build-libcxx -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVOLIN_WERROR=ON \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
-  -DBUILD_TESTING=OFF -DDRAVOLIN_BENCH=OFF -DDRAVOLIN_JVM_TEST=OFF
-cmake --build build-libcxx -j"$jobs" --target game dravolincase dravolincase-headless
+  -DBUILD_TESTING=ON -DDRAVOLIN_GTEST_SOURCE=/usr/src/googletest -DDRAVOLIN_BENCH=OFF -DDRAVOLIN_JVM_TEST=OFF
+cmake --build build-libcxx -j"$jobs" --target game dravolincase dravolincase-headless engine_tests game_tests
 # A cache left with other flags would compare the GCC build with itself.
-if ! ldd build-libcxx/dravolincase-headless | grep -q 'libc++\.so'; then
-  echo "libcxx-check: build-libcxx/dravolincase-headless is not linked against libc++" >&2
-  exit 1
-fi
+for program in dravolincase-headless tests/game_tests; do
+  if ! ldd "build-libcxx/$program" | grep -q 'libc++\.so'; then
+    echo "libcxx-check: build-libcxx/$program is not linked against libc++" >&2
+    exit 1
+  fi
+done
+# What a standard library's streams make of a failed read or a full pipe must not change a run.
+ctest --test-dir build-libcxx --output-on-failure -j"$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests and benchmarks need (idempotent).
 set -euo pipefail
-packages=(cmake g++ make clang libc++-dev libc++abi-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake g++ make clang libc++-dev libc++abi-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,13 @@
 // dravolincase-headless: plays a script against the game and prints the trace.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <ostream>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -49,14 +49,12 @@ int main(int argc, char** argv) {
                      " [--sizes FILE | --assets DIR] [--start CLASS]\n";
         return 2;
     }
-    std::ifstream file;
+    int script_fd = STDIN_FILENO;
+    struct stat script_file {};
     if (!script_path.empty()) {
-        std::error_code ec;
+        script_fd = ::open(script_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         // A folder opens like a file and then reads as an empty script.
-        if (!std::filesystem::is_directory(script_path, ec)) file.open(script_path);
-        // A file's first read is tried before boot, as its open is; a FIFO's would wait for its writer.
-        if (file.is_open() && std::filesystem::is_regular_file(script_path, ec)) file.peek();
-        if (!file.is_open() || file.bad()) {
+        if (script_fd < 0 || ::fstat(script_fd, &script_file) != 0 || S_ISDIR(script_file.st_mode)) {
             std::cerr << "dravolincase-headless: cannot read the script " << engine::printable(script_path) << '\n';
             return headless::kBadInput;
         }
@@ -64,13 +62,21 @@ int main(int argc, char** argv) {
         std::cerr << "dravolincase-headless: cannot read the script: " << why << '\n';
         return headless::kBadInput;
     }
-    std::ios::sync_with_stdio(false);
+    headless::ScriptReader script(script_fd, headless::kMaxScriptLine);
+    // A file's first read is tried before boot, as its open is; a FIFO's would wait for its writer.
+    if (S_ISREG(script_file.st_mode) && !script.readAhead()) {
+        std::cerr << "dravolincase-headless: cannot read the script " << engine::printable(script_path) << " ("
+                  << std::strerror(script.error()) << ")\n";
+        return headless::kBadInput;
+    }
     // The trace streams to standard output; keeping it in memory too would only grow.
     engine::trace().setKeepLines(false);
-    headless::Runner runner(options, std::cout);
+    headless::DescriptorOutBuf trace_buf(STDOUT_FILENO);
+    std::ostream trace_out(&trace_buf);
+    headless::Runner runner(options, trace_out);
     if (!runner.booted()) {
         std::cerr << "dravolincase-headless: " << runner.error() << '\n';
         return runner.error_status();
     }
-    return runner.run(script_path.empty() ? std::cin : file, std::cerr);
+    return runner.run(script, std::cerr);
 }

@@ -1,7 +1,6 @@
 #include "hosts/headless/runner.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -10,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
-#include <istream>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -88,10 +86,10 @@ bool to_long(std::string_view s, long& v) {
 
 constexpr const char* kTooMuchTime = " asks for more than a day of game time";
 
-// A word of the script as an error message shows it: lines may be long, messages are not.
-std::string shown(std::string_view word) { return engine::printable(word, 40); }
-
 using engine::printable;
+
+// How much of a script word an error message shows: lines may be long, messages are not.
+constexpr std::size_t kWordShown = 40;
 
 // The temporary folder, looked up as temp_directory_path does but kept in hand, so that a
 // failure can name it. An empty variable is passed over: it would put the folder in the root.
@@ -123,10 +121,11 @@ std::string load_sizes(const Options& options) {
     for (fs::directory_iterator it(DRAVOLIN_DEFAULT_SIZES, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".txt") tables.push_back(it->path());
     // Half the tables would play with pictures of no size; a missing folder was never an error.
-    if (ec && fs::exists(DRAVOLIN_DEFAULT_SIZES))
+    if (ec && ec != std::errc::no_such_file_or_directory)
         return "cannot read the picture sizes in " + printable(DRAVOLIN_DEFAULT_SIZES) + " (" + ec.message() + ")";
     std::sort(tables.begin(), tables.end());
-    for (const auto& table : tables) catalog.loadSizeTable(table);
+    for (const auto& table : tables)
+        if (!catalog.loadSizeTable(table)) return "cannot read the picture sizes " + printable(table.native());
     return {};
 }
 
@@ -147,7 +146,7 @@ struct Call {
 
 bool number(const Call& call, size_t i, double& v) {
     if (to_double(call.words[i], v)) return true;
-    call.error = "not a number: " + shown(call.words[i]);
+    call.error = "not a number: " + printable(call.words[i], kWordShown);
     return false;
 }
 
@@ -157,7 +156,7 @@ bool coordinate(const Call& call, size_t i, float& v) {
     if (!number(call, i, d)) return false;
     v = static_cast<float>(d);
     if (std::isfinite(v)) return true;
-    call.error = "not a finite coordinate: " + shown(call.words[i]);
+    call.error = "not a finite coordinate: " + printable(call.words[i], kWordShown);
     return false;
 }
 
@@ -170,7 +169,7 @@ long frames_for(double seconds) {
 void frames_command(const Call& call) {
     long n = 0;
     if (!to_long(call.words[1], n) || n < 0) {
-        call.error = "frames wants a whole number of frames, got " + shown(call.words[1]);
+        call.error = "frames wants a whole number of frames, got " + printable(call.words[1], kWordShown);
         return;
     }
     if (n > frames_for(kMaxGameSeconds)) {
@@ -205,7 +204,7 @@ void key_command(const Call& call) {
     long code = 0;
     if (!to_long(call.words[1], code) || code < INT_MIN || code > INT_MAX) {
         call.error = "key wants a key code from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
-                     ", got " + shown(call.words[1]);
+                     ", got " + printable(call.words[1], kWordShown);
         return;
     }
     engine::Platform::keyReleased(static_cast<int>(code));
@@ -220,7 +219,7 @@ void host_scale_command(const Call& call) {
 void goto_command(const Call& call) {
     engine::Scene* scene = app::create_scene(call.words[1]);
     if (!scene) {
-        call.error = "no screen class " + shown(call.words[1]);
+        call.error = "no screen class " + printable(call.words[1], kWordShown);
         return;
     }
     engine::SceneManager::instance().replaceScene(scene);
@@ -402,7 +401,7 @@ bool Runner::execute(std::string_view line, std::string& error) {
     const auto command =
         std::find_if(std::begin(kCommands), std::end(kCommands), [cmd](const Command& c) { return c.name == cmd; });
     if (command == std::end(kCommands)) {
-        error = "unknown command " + shown(cmd);
+        error = "unknown command " + printable(cmd, kWordShown);
         return false;
     }
     const size_t n = command->args;
@@ -417,32 +416,29 @@ bool Runner::execute(std::string_view line, std::string& error) {
     return false;
 }
 
-int Runner::run(std::istream& script, std::ostream& err) {
+int Runner::run(ScriptReader& script, std::ostream& err) {
     auto fail = [&](int status, const std::string& message) {
         out_.flush();
         err << message << '\n';
         return status;
     };
-    // One byte more than the longest line, for the terminating NUL getline writes.
-    std::array<char, kMaxScriptLine + 1> buf;
     long number = 0;
     for (;;) {
-        script.getline(buf.data(), static_cast<std::streamsize>(buf.size()));
-        const auto got = static_cast<size_t>(script.gcount());
-        if (script.bad()) return fail(kBadInput, "cannot read the script after line " + std::to_string(number));
-        if (script.fail()) {
-            if (got == 0) break;  // the end
-            // A full buffer without the line's end: never read the rest, which may be endless.
+        std::string_view line;
+        const ScriptReader::Got got = script.next(line);
+        if (got == ScriptReader::Got::End) break;
+        if (got == ScriptReader::Got::Failed) {
+            return fail(kBadInput, "cannot read the script after line " + std::to_string(number) + " (" +
+                                       std::strerror(script.error()) + ")");
+        }
+        if (got == ScriptReader::Got::TooLong) {
             return fail(kBadInput, "line " + std::to_string(number + 1) + ": longer than " +
                                        std::to_string(kMaxScriptLine) + " bytes");
         }
         ++number;
-        // gcount counts the '\n' taken, except on a last line without one.
-        const std::string_view line(buf.data(), script.eof() ? got : got - 1);
         std::string error;
         if (!execute(line, error)) return fail(kBadInput, "line " + std::to_string(number) + ": " + error);
         if (!out_) return fail(kFailed, "cannot write the trace");
-        if (script.eof()) break;
     }
     out_.flush();
     if (!out_) return fail(kFailed, "cannot write the trace");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/platform.h"
+#include "hosts/headless/descriptor_io.h"
 
 namespace headless {
 
@@ -47,7 +48,7 @@ public:
     // A whole script; returns the exit status: 0, kBadInput on a bad line or a script that
     // cannot be read, kFailed when the trace cannot be written or when the run's last store
     // write did not reach the disk (played to the end all the same); the message goes to err.
-    int run(std::istream& script, std::ostream& err);
+    int run(ScriptReader& script, std::ostream& err);
 
     const std::string& store_path() const { return store_path_; }
     bool booted() const { return booted_; }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/store_files.h"
 #include "engine/trace.h"
 
 namespace fs = std::filesystem;
@@ -457,7 +458,8 @@ TEST_P(DamagedFileTest, KeepsWhatIsReadableAndSetsTheFileAside) {
 INSTANTIATE_TEST_SUITE_P(Store, DamagedFileTest, ::testing::ValuesIn(damagedCases()),
                          [](const auto& param) { return param.param.name; });
 
-TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
+// Each damage is copied once, under the first free number; an earlier copy is never replaced.
+TEST_F(SettingsStoreTest, DamageIsCopiedOnceUnderAFreeNumberNeverOverAnEarlierCopy) {
     const std::string damaged = "coins=5\ncoins=\n";
     writeBytes(file_, damaged);
     writeBytes(dir_ / "settings.txt.damaged-1", "an earlier copy");
@@ -488,7 +490,8 @@ TEST_F(SettingsStoreTest, DamagedCopiesCountUpAndNeverOverwrite) {
     store.open(file_);
     EXPECT_EQ(readBytes(dir_ / "settings.txt.damaged-3"), "coins=\n");
 
-    // With a copy removed by hand, the next copy fills the gap below one that holds the same damage.
+    // The same damage again is found in an older copy than the newest, past a gap left by a copy
+    // removed by hand: no new copy fills the gap.
     fs::remove(dir_ / "settings.txt.damaged-1");
     writeBytes(file_, damaged);
     engine::trace().clear();
@@ -584,6 +587,112 @@ TEST_F(SettingsStoreTest, FloodOfRejectedLinesIsCountedNotListed) {
     EXPECT_EQ(lines[999], rejected(1000, "empty line"));
     EXPECT_EQ(lines[1000], "settings: 500 more rejected lines not listed");
     EXPECT_TRUE(startsWith(lines[1001], "settings: damaged file kept as "));
+}
+
+// --- who may read the store ----------------------------------------------------------
+
+struct AccessCase {
+    std::string name;
+    mode_t mode;   // the store's before the start; 0: there is no store yet
+    mode_t saved;  // what every save, and a copy aside, has
+    std::string bytes = "coins=5\n";
+    bool otherUser = false;  // the store belongs to another user, and the test runs as root
+};
+
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreAccessTest : public SettingsStoreTest, public ::testing::WithParamInterface<AccessCase> {};
+
+struct stat statOf(const fs::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(file.c_str(), &st), 0) << file;
+    return st;
+}
+
+TEST_P(StoreAccessTest, SavesAndCopiesKeepWhoMayReadAndOwnTheFile) {
+    const AccessCase& c = GetParam();
+    if (c.otherUser && ::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root";
+    const mode_t umask = ::umask(022);
+    constexpr uid_t kOther = 65533;
+    const uid_t owner = c.otherUser ? kOther : ::geteuid();
+    const gid_t group = c.otherUser ? kOther : statOf(dir_).st_gid;
+    if (c.mode != 0) {
+        writeBytes(file_, c.bytes);
+        ASSERT_EQ(::chown(file_.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(file_.c_str(), c.mode), 0);
+    }
+    auto expectKept = [&](const fs::path& file) {
+        const struct stat st = statOf(file);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << file;
+        EXPECT_EQ(st.st_mode & 07777, c.saved) << file;
+        EXPECT_EQ(st.st_uid, owner) << file;
+        EXPECT_EQ(st.st_gid, group) << file;
+    };
+    SettingsStore store;
+    ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded);
+    if (c.bytes != "coins=5\n") {
+        EXPECT_TRUE(readBytes(dir_ / "settings.txt.damaged-1") == c.bytes);
+        expectKept(dir_ / "settings.txt.damaged-1");
+    }
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        store.setIntegerForKey("gems", save);
+        ASSERT_TRUE(store.flush());
+        expectKept(file_);
+    }
+    ::umask(umask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreAccessTest,
+    ::testing::Values(AccessCase{"OwnerOnlyStoreSavedTwice", 0600, 0600},
+                      AccessCase{"GroupReadableDamagedStoreAndItsCopy", 0640, 0640, kDamaged},
+                      AccessCase{"WiderThanTheUmask", 0666, 0666}, AccessCase{"SetIdAndStickyBitsDropped", 07755, 0755},
+                      // Made as any new file is: the umask has its say.
+                      AccessCase{"NewStore", 0, 0644},
+                      // A root run must leave the store to its user, or that user's next run fails.
+                      AccessCase{"AnotherUsersDamagedStoreSavedAsRoot", 0640, 0640, kDamaged, true}),
+    [](const auto& param) { return param.param.name; });
+
+// In a shared folder, anyone may plant a link at the store's next temp names.
+TEST_F(SettingsStoreTest, SaveNeverWritesThroughALinkPlantedAtItsTempName) {
+    writeBytes(file_, "coins=5\n");
+    const fs::path victim = dir_ / "victim.txt";
+    writeBytes(victim, "victim\n");
+    SettingsStore store;
+    ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded);
+    // The next names this process gives its temp files: "settings.txt.tmp-PID-N".
+    const std::string given = engine::store_files::tempFileFor(file_).string();
+    const std::string prefix = given.substr(0, given.rfind('-') + 1);
+    int next = std::stoi(given.substr(prefix.size())) + 1;
+    auto plant = [&](int count) {
+        for (int i = 0; i < count; ++i) fs::create_symlink(victim, prefix + std::to_string(next++));
+    };
+
+    // Taken names are passed over.
+    plant(3);
+    store.setIntegerForKey("gems", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file_), "coins=5\ngems=1\n");
+    EXPECT_FALSE(fs::is_symlink(file_));
+    EXPECT_EQ(readBytes(victim), "victim\n");
+    ++next;  // the name the save took
+
+    // With every name it would try taken, the save fails and writes nothing.
+    plant(engine::store_files::kMaxTempTries);
+    engine::trace().clear();
+    store.setIntegerForKey("gems", 2);
+    EXPECT_FALSE(store.flush());
+    ASSERT_EQ(logs().size(), 1u);
+    EXPECT_TRUE(startsWith(logs()[0], "settings: flush failed (create " + prefix)) << logs()[0];
+    EXPECT_NE(logs()[0].find(": File exists)"), std::string::npos) << logs()[0];
+    EXPECT_EQ(readBytes(file_), "coins=5\ngems=1\n");
+    EXPECT_EQ(readBytes(victim), "victim\n");
+    for (const std::string& name : filesIn(dir_)) {
+        if (startsWith(name, "settings.txt.tmp-")) {
+            EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name << " replaced";
+        }
+    }
 }
 
 // --- files that cannot be read, flushes that cannot be written ------------------------
@@ -731,6 +840,26 @@ RefusedCase kernelFileOverTheStore(std::string name, const char* source, std::st
             .needsRoot = true};
 }
 
+// What makes the copy of a damaged store fail; the store must then stay as it is.
+struct CopyBreaker {
+    std::function<void(const fs::path& dir)> make = [](const fs::path&) {};
+    std::function<bool(const fs::path& file)> inChild = [](const fs::path&) { return true; };
+    fs::perms folder = fs::perms::all;
+};
+
+RefusedCase damagedAndNotCopied(std::string name, CopyBreaker breaker) {
+    return {.name = std::move(name),
+            .make = std::move(breaker.make),
+            .state = SettingsStore::State::Unreadable,
+            .openLogHas = "settings: could not keep damaged ",
+            .flushLogStarts = "settings: flush refused (",
+            .bytes = kDamaged,
+            .loads = Values{{"coins", 5}},
+            .openLines = 2,
+            .inChild = std::move(breaker.inChild),
+            .folder = breaker.folder};
+}
+
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -815,34 +944,25 @@ INSTANTIATE_TEST_SUITE_P(
                     .state = SettingsStore::State::Unreadable,
                     .openLogHas = "settings: cannot read ",
                     .flushLogStarts = "settings: flush refused ("},
-        // A damaged file is written back only once a whole copy of it is kept.
-        RefusedCase{.name = "DamagedAndTheCopyDoesNotFit",
-                    .make = [](const fs::path&) {},
-                    .state = SettingsStore::State::Unreadable,
-                    .openLogHas = "settings: could not keep damaged ",
-                    .flushLogStarts = "settings: flush refused (",
-                    .bytes = kDamaged,
-                    .loads = Values{{"coins", 5}},
-                    .openLines = 2,
-                    .inChild =
-                        [](const fs::path&) {
-                            // A disk with room for a clean rewrite, not for the copy.
-                            ::signal(SIGXFSZ, SIG_IGN);
-                            const rlimit small{100, 100};
-                            return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-                        }},
-        RefusedCase{.name = "DamagedAndEveryCopyNameTaken",
-                    .make =
-                        [](const fs::path& dir) {
-                            for (int n = 1; n <= 10000; ++n)
-                                writeBytes(dir / ("settings.txt.damaged-" + std::to_string(n)), "");
-                        },
-                    .state = SettingsStore::State::Unreadable,
-                    .openLogHas = "settings: could not keep damaged ",
-                    .flushLogStarts = "settings: flush refused (",
-                    .bytes = kDamaged,
-                    .loads = Values{{"coins", 5}},
-                    .openLines = 2},
+        // A damaged file is written back only once a whole copy of it is kept: here the disk has
+        // room for a clean rewrite, not for the copy.
+        damagedAndNotCopied("DamagedAndTheCopyDoesNotFit", {.inChild =
+                                                                [](const fs::path&) {
+                                                                    ::signal(SIGXFSZ, SIG_IGN);
+                                                                    const rlimit small{100, 100};
+                                                                    return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+                                                                }}),
+        damagedAndNotCopied("DamagedAndEveryCopyNameTaken",
+                            {.make =
+                                 [](const fs::path& dir) {
+                                     for (int n = 1; n <= 10000; ++n)
+                                         writeBytes(dir / ("settings.txt.damaged-" + std::to_string(n)), "");
+                                 }}),
+        // A folder that can be written but not read cannot be synced: the copy fails, and is
+        // taken away again, or each start would add one it cannot recognise.
+        damagedAndNotCopied("DamagedInAFolderThatCannotBeRead",
+                            {.folder = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                       fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec}),
         // A read error leaves keys unread: defaults written for them would replace the player's.
         kernelFileOverTheStore("ReadErrorPartWay", "/proc/self/mem", "settings: read error in "),
         // It reports 0 bytes and never ends: reading stops at the size a store may have.

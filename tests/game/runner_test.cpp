@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -169,6 +175,7 @@ struct FailedRun {
     std::string env = "";  // shell words before the command: variables, limits, another user
     bool store = true;     // false: no --store, the runner makes its own
     std::function<void()> setup = [] {};
+    bool needs_root = false;  // mounts over the runner's own folders
 };
 
 // A listening socket at path; its descriptor, not closed on exec, reaches the commands this process runs.
@@ -183,6 +190,29 @@ int listening_socket(const std::string& path) {
     return fd;
 }
 
+// A descriptor whose reads give text and then fail: the text ends where this process's memory
+// does, and is read through /proc/self/mem. Not closed on exec, like the socket's.
+int memory_that_ends_after(const std::string& text) {
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    auto* area =
+        static_cast<char*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (area == MAP_FAILED || ::munmap(area + page, page) != 0) ADD_FAILURE() << "no memory with an end";
+    char* at = area + page - text.size();
+    std::memcpy(at, text.data(), text.size());
+    const int fd = ::open("/proc/self/mem", O_RDONLY);
+    if (fd < 0 || ::lseek(fd, reinterpret_cast<off_t>(at), SEEK_SET) < 0) ADD_FAILURE() << "no /proc/self/mem";
+    return fd;
+}
+
+// Shell words that run the command after them with the folder from bound over the folder
+// over, in a mount namespace of its own, as root without its capabilities, so that it meets
+// the folder's permissions as any user would.
+std::string with_folder_over(const std::string& from, const std::string& over) {
+    return "unshare --mount sh -c 'mount --bind \"$1\" \"$2\" && shift 2 && "
+           "exec setpriv --bounding-set=-all --inh-caps=-all \"$@\"' sh '" +
+           from + "' '" + over + "'";
+}
+
 TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     const std::string script = dir() + "/script.txt", d = dir();
     std::ofstream(script) << "frames 1\n";
@@ -194,6 +224,15 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     // Root writes anywhere but as the folder's owner once its capabilities are gone.
     const std::string not_root = ::geteuid() == 0 ? "setpriv --bounding-set=-all --inh-caps=-all" : "";
     const std::string unsaved = "the store " + options.store + " did not save the run's last ";
+    const int cut_short = memory_that_ends_after("frames 1\nframes 2");
+    // The runner's own sizes folder, and a copy of it with one table no one may read.
+    const std::string sizes = DRAVOLIN_DEFAULT_SIZES, locked = d + "/locked", sizes_copy = d + "/sizes";
+    {
+        std::filesystem::create_directory(locked);
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        std::filesystem::copy(sizes, sizes_copy);
+        std::filesystem::permissions(sizes_copy + "/play.txt", std::filesystem::perms::none);
+    }
     const FailedRun cases[] = {
         {"script is a folder", "--script " + d, d + "/out.txt", 2, "cannot read the script " + d, false},
         {"script missing", "--script " + d + "/none.txt", d + "/out.txt", 2, "cannot read the script", false},
@@ -228,6 +267,16 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          "dravolincase-headless: cannot read the script: standard input is a socket that is not connected", false},
         {"script that fails at its first read", "--script /proc/self/mem", d + "/out.txt", 2,
          "cannot read the script /proc/self/mem", false},
+        // The line the error cut is not played.
+        {"script whose read fails part way", "<&" + std::to_string(cut_short), d + "/out.txt", 2,
+         "cannot read the script after line 1 (Input/output error)", true},
+        // Half the pictures would have no size, and their touches would never hit.
+        {"its sizes folder cannot be looked at", "--script " + script, d + "/out.txt", 2,
+         "cannot read the picture sizes in " + sizes + " (Permission denied)", false,
+         with_folder_over(locked, std::filesystem::path(sizes).parent_path().string()), true, [] {}, true},
+        {"a table of its sizes folder cannot be read", "--script " + script, d + "/out.txt", 2,
+         "dravolincase-headless: cannot read the picture sizes " + sizes + "/play.txt", false,
+         with_folder_over(sizes_copy, sizes), true, [] {}, true},
         // The game plays on, but a run whose progress is not on disk is no success.
         {"a folder as the store", "--script " + script, d + "/out.txt", 1,
          unsaved + "23 writes (first: " + options.store + " is not a regular file and is never replaced)", true, "",
@@ -248,6 +297,7 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     };
     for (const FailedRun& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needs_root && ::geteuid() != 0) continue;  // only root may mount
         std::filesystem::remove(options.store);
         c.setup();
         const Result r = run_command(c.args + (c.store ? " --store " + options.store : ""), d, c.out, c.env);
@@ -264,6 +314,110 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     }
     ::close(socket);
     ::close(unconnected);
+    ::close(cut_short);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// Starts the runner program with these arguments on these descriptors; its process id.
+pid_t spawn_runner(const std::vector<std::string>& args, int in, int out) {
+    std::vector<char*> argv{const_cast<char*>(DRAVOLIN_HEADLESS_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int queued_in(int pipe_end) {
+    int n = 0;
+    return ::ioctl(pipe_end, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// True while the process sleeps: the runner sleeps nowhere but where it waits on a descriptor.
+bool sleeping(pid_t pid) {
+    const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.compare(name_end, 3, ") S") == 0;
+}
+
+// Waits, without a clock, until ready() or the process ends; its exit status once it has
+// ended (-1: killed), or -2 while it runs.
+int wait_until(pid_t pid, const std::function<bool()>& ready) {
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ready()) return -2;
+        ::sched_yield();
+    }
+}
+
+int exit_status(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -3;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As some supervisors hand it out: standard input a non-blocking pipe whose writer sends two
+// lines, then the rest only once the runner has read them and waits.
+TEST_F(RunnerTest, ScriptOnANonBlockingPipeIsWaitedForAndPlaysWhole) {
+    const std::string out_file = dir() + "/out.txt";
+    int in[2];
+    ASSERT_EQ(::pipe2(in, O_NONBLOCK | O_CLOEXEC), 0);
+    const std::string first = "frames 2\nframes 3\n", rest = "frames 4\ndump\n";
+    ASSERT_EQ(::write(in[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = spawn_runner({"--store", options.store}, in[0], out);
+    ::close(in[0]);
+    ::close(out);
+    ASSERT_GT(pid, 0);
+    int status = wait_until(pid, [&] { return queued_in(in[1]) == 0 && sleeping(pid); });
+    if (status == -2) {
+        EXPECT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(in[1]);
+        status = exit_status(pid);
+    } else {
+        ::close(in[1]);
+        ADD_FAILURE() << "the runner stopped before the rest of its script came";
+    }
+    EXPECT_EQ(status, 0);
+    const std::string trace = slurp(out_file);
+    EXPECT_NE(trace.find("\n9 node 0 scene \"Loading_Screen\""), std::string::npos) << "the last line was not played";
+    EXPECT_TRUE(one_event_a_line(trace));
+}
+
+// A trace reader slower than the game: standard output a non-blocking pipe that fills up.
+TEST_F(RunnerTest, TraceOnANonBlockingPipeWaitsForItsReaderAndIsWrittenWhole) {
+    const std::string demo = std::string(DRAVOLIN_SOURCE_DIR) + "/demo/demo.script";
+    const Result whole = run_command("--script " + demo + " --store " + options.store, dir(), dir() + "/whole.txt");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::filesystem::remove(options.store);
+
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_NONBLOCK | O_CLOEXEC), 0);
+    // As small as a pipe may be, so that the trace fills it many times over.
+    const int capacity = ::fcntl(out[0], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    ASSERT_LT(static_cast<size_t>(capacity), whole.out.size());
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t pid = spawn_runner({"--script", demo, "--store", options.store}, in, out[1]);
+    ::close(in);
+    ::close(out[1]);
+    ASSERT_GT(pid, 0);
+    // Read only once the pipe is full and the runner has had to wait on it.
+    int status = wait_until(pid, [&] { return queued_in(out[0]) >= capacity && sleeping(pid); });
+    ASSERT_NE(::fcntl(out[0], F_SETFL, 0), -1);
+    std::string trace;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) trace.append(chunk, static_cast<size_t>(n));
+    ::close(out[0]);
+    if (status == -2) status = exit_status(pid);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(trace == whole.out) << "the trace through the pipe is " << trace.size() << " bytes, not "
+                                    << whole.out.size();
 }
 
 struct RefusedStore {
