@@ -225,8 +225,8 @@ int takeOwnerAndMode(int fd, const struct stat& from) {
             ::fchown(fd, from.st_uid, from.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0;
     }
     mode_t mode = from.st_mode & 0777;
-    // Members of another group must not read through the group bits, nor those of the old
-    // group through others' bits, what the old file kept from them.
+    // With another group, that group gets nothing and others only what both others and the old
+    // group had: nobody may read what the old file kept from them.
     if (!groupKept) mode = (mode & 0700) | (mode & (mode >> 3) & 07);
     return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
