@@ -2,48 +2,29 @@
 // log two lines every frame; target under 20 us), of the loading screen (14 animated nodes) and
 // of a level selection, and the runner's speed over the first minute (loading, then home).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "app/globals.h"
+#include "bench_play.h"
 #include "engine/engine.h"
 #include "hosts/headless/runner.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A booted game on a fresh store with the trace neither kept nor printed, so the figures are
 // the game's and not the trace's storage.
 class QuietGame {
 public:
-    explicit QuietGame(const std::string& name) : runner_(options(name), sink_) {
-        engine::trace().setSink(nullptr);
-        engine::trace().setKeepLines(false);
-    }
-    ~QuietGame() { engine::trace().setKeepLines(true); }
-    void run(const std::string& script) {
-        headless::ScriptReader in(script, headless::kMaxScriptLine);
-        std::ostringstream err;
-        if (runner_.run(in, err) != 0) throw std::runtime_error(err.str());
-    }
+    explicit QuietGame(const std::string& name) : runner_(benchplay::fresh_store(name), sink_) {}
+    void run(const std::string& script) { benchplay::play(runner_, script); }
 
 private:
-    static headless::Options options(const std::string& name) {
-        const fs::path dir = fs::temp_directory_path() / ("dravolin-screens-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        headless::Options o;
-        o.store = (dir / (name + ".txt")).string();
-        fs::remove(o.store);
-        return o;
-    }
     std::ostringstream sink_;
     headless::Runner runner_;
+    benchplay::QuietTrace quiet_;  // after the runner, which points the trace at sink_
 };
 
 void open_every_case() {
