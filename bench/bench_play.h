@@ -1,6 +1,6 @@
 #pragma once
-// What the play benchmarks share: a game on a fresh store, a quiet trace, and the timing of a
-// whole script in game seconds per wall second.
+// What the benchmarks share: a folder removed when the program ends, a game on a fresh store,
+// a quiet trace, and the timing of a whole script in game seconds per wall second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

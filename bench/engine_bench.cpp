@@ -10,17 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_play.h"
 #include "engine/engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path bench_dir() {
-    fs::path dir = fs::temp_directory_path() / ("dravolin-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
+using benchplay::bench_dir;
 
 void BM_Synthetic500NodeFrame(benchmark::State& state) {
     engine::SceneManager::instance().reset();
