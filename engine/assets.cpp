@@ -1,12 +1,36 @@
 #include "engine/assets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/store_files.h"
 
 namespace engine {
+
+namespace {
+
+// The file's bytes, read on its descriptor: a read that fails (a folder opens, then fails its
+// first read) is then an error with every standard library. 0, or the failing call's errno.
+int readWhole(const std::filesystem::path& file, std::string& text) {
+    const int fd = store_files::openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = store_files::readRetrying(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(n));
+    const int err = n < 0 ? errno : 0;
+    ::close(fd);
+    return err;
+}
+
+}  // namespace
 
 AssetCatalog& AssetCatalog::instance() {
     static AssetCatalog catalog;
@@ -14,11 +38,12 @@ AssetCatalog& AssetCatalog::instance() {
 }
 
 bool AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        log("picture sizes: cannot read %s", printable(file.native()).c_str());
+    std::string text;
+    if (const int err = readWhole(file, text); err != 0) {
+        log("picture sizes: cannot read %s (%s)", printable(file.native()).c_str(), std::strerror(err));
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

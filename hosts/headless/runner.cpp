@@ -110,9 +110,7 @@ std::string load_sizes(const Options& options) {
         return {};
     }
     if (!options.sizes.empty()) {
-        std::error_code ec;
-        if (fs::is_directory(options.sizes, ec) || !catalog.loadSizeTable(options.sizes))
-            return "cannot read the picture sizes " + printable(options.sizes);
+        if (!catalog.loadSizeTable(options.sizes)) return "cannot read the picture sizes " + printable(options.sizes);
         return {};
     }
     std::vector<fs::path> tables;

@@ -85,10 +85,47 @@ size_t count_starting(const std::vector<std::string>& lines, std::string_view pr
         std::count_if(lines.begin(), lines.end(), [prefix](const std::string& l) { return l.starts_with(prefix); }));
 }
 
+struct FailedRun {
+    std::string name;
+    std::string args;  // before the store option
+    std::string out;   // where standard output goes
+    int status;
+    std::string says;
+    bool boots;            // false: stopped before the store was touched
+    std::string env = "";  // shell words before the command: variables, limits, another user
+    bool store = true;     // false: no --store, the runner makes its own
+    std::function<void()> setup = [] {};
+};
+
 class RunnerTest : public GameTest {
 protected:
     std::string dir() const { return std::filesystem::path(options.store).parent_path().string(); }
+    // A script of one frame in the test's folder; its path.
+    std::string one_frame_script() const {
+        const std::string script = dir() + "/script.txt";
+        std::ofstream(script) << "frames 1\n";
+        return script;
+    }
+    void expect_failed_run(const FailedRun& c);
 };
+
+void RunnerTest::expect_failed_run(const FailedRun& c) {
+    SCOPED_TRACE(c.name);
+    const std::string d = dir();
+    std::filesystem::remove(options.store);
+    c.setup();
+    const Result r = run_command(c.args + (c.store ? " --store " + options.store : ""), d, c.out, c.env);
+    std::filesystem::permissions(d, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
+    if (!c.boots) {
+        EXPECT_EQ(r.out.find(" scene "), std::string::npos) << "the game never started";
+    }
+    // One message, after a bad option its usage line; the trace one event a line.
+    EXPECT_EQ(lines_of(r.err).size() - count_starting(lines_of(r.err), "usage: "), 1u) << r.err;
+    EXPECT_TRUE(one_event_a_line(r.out));
+}
 
 struct BadLine {
     std::string script;
@@ -164,19 +201,6 @@ TEST_F(RunnerTest, EndlessLineStopsAtTheLimit) {
     EXPECT_EQ(r.err, "line 1: longer than 4096 bytes\n");
 }
 
-struct FailedRun {
-    std::string name;
-    std::string args;  // before the store option
-    std::string out;   // where standard output goes
-    int status;
-    std::string says;
-    bool boots;            // false: stopped before the store was touched
-    std::string env = "";  // shell words before the command: variables, limits, another user
-    bool store = true;     // false: no --store, the runner makes its own
-    std::function<void()> setup = [] {};
-    bool needs_root = false;  // mounts over the runner's own folders
-};
-
 // A listening socket at path; its descriptor, not closed on exec, reaches the commands this process runs.
 int listening_socket(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -213,8 +237,7 @@ std::string with_folder_over(const std::string& from, const std::string& over) {
 }
 
 TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
-    const std::string script = dir() + "/script.txt", d = dir();
-    std::ofstream(script) << "frames 1\n";
+    const std::string script = one_frame_script(), d = dir();
     const int socket = listening_socket(d + "/socket");
     const int unconnected = ::socket(AF_UNIX, SOCK_STREAM, 0);
     // A store of more than the file-size limit below, so no write of it fits.
@@ -224,14 +247,6 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
     const std::string not_root = ::geteuid() == 0 ? "setpriv --bounding-set=-all --inh-caps=-all" : "";
     const std::string unsaved = "the store " + options.store + " did not save the run's last ";
     const int cut_short = memory_that_ends_after("frames 1\nframes 2");
-    // The runner's own sizes folder, and a copy of it with one table no one may read.
-    const std::string sizes = DRAVOLIN_DEFAULT_SIZES, locked = d + "/locked", sizes_copy = d + "/sizes";
-    {
-        std::filesystem::create_directory(locked);
-        std::filesystem::permissions(locked, std::filesystem::perms::none);
-        std::filesystem::copy(sizes, sizes_copy);
-        std::filesystem::permissions(sizes_copy + "/play.txt", std::filesystem::perms::none);
-    }
     const FailedRun cases[] = {
         {"script is a folder", "--script " + d, d + "/out.txt", 2, "cannot read the script " + d, false},
         {"script missing", "--script " + d + "/none.txt", d + "/out.txt", 2, "cannot read the script", false},
@@ -239,6 +254,9 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
          "cannot read the picture sizes " + d + "/none.txt", false},
         {"sizes a folder", "--sizes " + d + " --script " + script, d + "/out.txt", 2, "cannot read the picture sizes",
          false},
+        // It opens, then fails its first read.
+        {"sizes that open but cannot be read", "--sizes /proc/self/mem --script " + script, d + "/out.txt", 2,
+         "cannot read the picture sizes /proc/self/mem", false},
         // Its log line would split in two, the second one whatever the name makes up.
         {"a newline in the sizes' name", "--sizes '" + d + "/none\nforged line' --script " + script, d + "/out.txt", 2,
          "cannot read the picture sizes " + d + "/none\\x0aforged line", false},
@@ -269,13 +287,6 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         // The line the error cut is not played.
         {"script whose read fails part way", "<&" + std::to_string(cut_short), d + "/out.txt", 2,
          "cannot read the script after line 1 (Input/output error)", true},
-        // Half the pictures would have no size, and their touches would never hit.
-        {"its sizes folder cannot be looked at", "--script " + script, d + "/out.txt", 2,
-         "cannot read the picture sizes in " + sizes + " (Permission denied)", false,
-         with_folder_over(locked, std::filesystem::path(sizes).parent_path().string()), true, [] {}, true},
-        {"a table of its sizes folder cannot be read", "--script " + script, d + "/out.txt", 2,
-         "dravolincase-headless: cannot read the picture sizes " + sizes + "/play.txt", false,
-         with_folder_over(sizes_copy, sizes), true, [] {}, true},
         // The game plays on, but a run whose progress is not on disk is no success.
         {"a folder as the store", "--script " + script, d + "/out.txt", 1,
          unsaved + "23 writes (first: " + options.store + " is not a regular file and is never replaced)", true, "",
@@ -294,26 +305,39 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
          }},
     };
-    for (const FailedRun& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.needs_root && ::geteuid() != 0) continue;  // only root may mount
-        std::filesystem::remove(options.store);
-        c.setup();
-        const Result r = run_command(c.args + (c.store ? " --store " + options.store : ""), d, c.out, c.env);
-        std::filesystem::permissions(d, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(std::filesystem::exists(options.store), c.boots);
-        if (!c.boots) {
-            EXPECT_EQ(r.out.find(" scene "), std::string::npos) << "the game never started";
-        }
-        // One message, after a bad option its usage line; the trace one event a line.
-        EXPECT_EQ(lines_of(r.err).size() - count_starting(lines_of(r.err), "usage: "), 1u) << r.err;
-        EXPECT_TRUE(one_event_a_line(r.out));
-    }
+    for (const FailedRun& c : cases) expect_failed_run(c);
     ::close(socket);
     ::close(unconnected);
     ::close(cut_short);
+}
+
+// Half the pictures would have no size, and their touches would never hit.
+TEST_F(RunnerTest, SizesFolderThatCannotBeReadWholeIsNeverASuccess) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may mount over the runner's sizes folder";
+    const std::string script = one_frame_script(), d = dir();
+    // The runner's own sizes folder; a copy of it with one table no one may read; one with a
+    // folder among its tables.
+    const std::string sizes = DRAVOLIN_DEFAULT_SIZES, locked = d + "/locked", unreadable_table = d + "/sizes",
+                      folder_table = d + "/with-folder";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::copy(sizes, unreadable_table);
+    std::filesystem::permissions(unreadable_table + "/play.txt", std::filesystem::perms::none);
+    std::filesystem::copy(sizes, folder_table);
+    std::filesystem::create_directory(folder_table + "/zz.txt");
+    const FailedRun cases[] = {
+        {"its sizes folder cannot be looked at", "--script " + script, d + "/out.txt", 2,
+         "cannot read the picture sizes in " + sizes + " (Permission denied)", false,
+         with_folder_over(locked, std::filesystem::path(sizes).parent_path().string())},
+        {"a table of its sizes folder cannot be read", "--script " + script, d + "/out.txt", 2,
+         "dravolincase-headless: cannot read the picture sizes " + sizes + "/play.txt", false,
+         with_folder_over(unreadable_table, sizes)},
+        // It opens as a table would, then fails its first read.
+        {"a folder among the tables of its sizes folder", "--script " + script, d + "/out.txt", 2,
+         "dravolincase-headless: cannot read the picture sizes " + sizes + "/zz.txt", false,
+         with_folder_over(folder_table, sizes)},
+    };
+    for (const FailedRun& c : cases) expect_failed_run(c);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
