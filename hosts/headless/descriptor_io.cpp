@@ -31,12 +31,23 @@ bool waitFor(int fd, short events) {
 
 bool wouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK; }
 
-ssize_t readWaiting(int fd, char* buf, std::size_t size) {
+// True when a read of fd would not wait: it has input, its end or an error to report.
+bool readyNow(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// Calls beforeWait each time the read is about to wait for input.
+template <class BeforeWait>
+ssize_t readWaiting(int fd, char* buf, std::size_t size, BeforeWait beforeWait) {
+    if (!readyNow(fd)) beforeWait();
     for (;;) {
         const ssize_t n = ::read(fd, buf, size);
         if (n >= 0) return n;
         if (errno == EINTR) continue;
-        if (!wouldBlock(errno) || !waitFor(fd, POLLIN)) return -1;
+        if (!wouldBlock(errno)) return -1;
+        beforeWait();
+        if (!waitFor(fd, POLLIN)) return -1;
     }
 }
 
@@ -57,10 +68,11 @@ bool writeWaiting(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 // Room for a chunk beside the longest line that may be waiting for its end.
-ScriptReader::ScriptReader(int fd, std::size_t maxLine) : fd_(fd), maxLine_(maxLine), buf_(maxLine + 1 + kChunk) {}
+ScriptReader::ScriptReader(int fd, std::size_t maxLine)
+    : fd_(fd), maxLine_(maxLine), buf_(maxLine + 1 + kChunk, '\0') {}
 
 ScriptReader::ScriptReader(std::string text, std::size_t maxLine)
-    : maxLine_(maxLine), buf_(text.begin(), text.end()), end_(buf_.size()), ended_(true) {}
+    : maxLine_(maxLine), buf_(std::move(text)), end_(buf_.size()), ended_(true) {}
 
 bool ScriptReader::readAhead() { return ended_ || fill() || error_ == 0; }
 
@@ -71,7 +83,9 @@ bool ScriptReader::fill() {
         end_ -= start_;
         start_ = 0;
     }
-    const ssize_t n = readWaiting(fd_, buf_.data() + end_, buf_.size() - end_);
+    const ssize_t n = readWaiting(fd_, buf_.data() + end_, buf_.size() - end_, [this] {
+        if (tie_) tie_->flush();
+    });
     if (n < 0) {
         error_ = errno;
         return false;

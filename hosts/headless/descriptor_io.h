@@ -4,6 +4,7 @@
 // streams make of a failed read, and a descriptor that would block (a non-blocking pipe
 // whose other side is slow) is waited on rather than taken for an error.
 #include <cstddef>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     // A script held in memory.
     ScriptReader(std::string text, std::size_t maxLine);
 
+    // As an input stream's tie: out is flushed before any read that would wait for input, so a
+    // driver that waits for the trace of what it sent gets it. A read that need not wait (a
+    // regular file, a pipe that holds more) flushes nothing, and the trace keeps its large writes.
+    void tie(std::ostream* out) { tie_ = out; }
     // Makes the first read now, so that a file that cannot be read is known before anything
     // else happens; false with error() set.
     bool readAhead();
@@ -38,7 +43,8 @@ private:
 
     int fd_ = -1;
     std::size_t maxLine_;
-    std::vector<char> buf_;
+    std::ostream* tie_ = nullptr;
+    std::string buf_;
     std::size_t start_ = 0;  // the first byte not yet handed out
     std::size_t end_ = 0;    // one past the last byte read
     bool ended_ = false;

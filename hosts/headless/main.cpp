@@ -38,6 +38,19 @@ std::string unreadable_stdin() {
     return {};
 }
 
+// Ties standard error to the trace for as long as it lives: anything written there flushes the
+// trace first.
+class TiedToTrace {
+public:
+    explicit TiedToTrace(std::ostream& trace) : before_(std::cerr.tie(&trace)) {}
+    ~TiedToTrace() { std::cerr.tie(before_); }
+    TiedToTrace(const TiedToTrace&) = delete;
+    TiedToTrace& operator=(const TiedToTrace&) = delete;
+
+private:
+    std::ostream* before_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +86,8 @@ int main(int argc, char** argv) {
     engine::trace().setKeepLines(false);
     headless::DescriptorOutBuf trace_buf(STDOUT_FILENO);
     std::ostream trace_out(&trace_buf);
+    // A message comes after the trace that led to it, as it happened, where both reach one reader.
+    const TiedToTrace tied(trace_out);
     headless::Runner runner(options, trace_out);
     if (!runner.booted()) {
         std::cerr << "dravolincase-headless: " << runner.error() << '\n';

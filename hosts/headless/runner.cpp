@@ -420,6 +420,8 @@ int Runner::run(ScriptReader& script, std::ostream& err) {
         err << message << '\n';
         return status;
     };
+    // The trace of every line played is out before the runner waits for the next one.
+    script.tie(&out_);
     long number = 0;
     for (;;) {
         std::string_view line;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -367,13 +369,25 @@ bool sleeping(pid_t pid) {
     return name_end != std::string::npos && stat.compare(name_end, 3, ") S") == 0;
 }
 
+// What wait_until gives while the process runs, and when it gave up on it.
+constexpr int kRunning = -2, kGaveUp = -4;
+
 // Waits, without a clock, until ready() or the process ends; its exit status once it has
-// ended (-1: killed), or -2 while it runs.
+// ended (-1: killed), or kRunning while it runs. A runner that spins where it should wait never
+// gets ready(): after a minute, far longer than any run here takes, it is killed and the
+// answer is kGaveUp, so the test fails rather than hangs.
 int wait_until(pid_t pid, const std::function<bool()>& ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (;;) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (ready()) return -2;
+        if (ready()) return kRunning;
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the runner never got where the test waits for it";
+            return kGaveUp;
+        }
         ::sched_yield();
     }
 }
@@ -384,32 +398,42 @@ int exit_status(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// As some supervisors hand it out: standard input a non-blocking pipe whose writer sends two
-// lines, then the rest only once the runner has read them and waits.
-TEST_F(RunnerTest, ScriptOnANonBlockingPipeIsWaitedForAndPlaysWhole) {
+// As a driver that waits for the trace of what it sent hands it out, and as some supervisors
+// do (non-blocking): standard input a pipe whose writer sends a few lines, then the rest only
+// once the runner has read them and waits. By then their trace is on the runner's output.
+TEST_F(RunnerTest, ScriptOnAPipeIsWaitedForAndPlaysWholeWithItsTraceOutBeforeEachWait) {
     const std::string out_file = dir() + "/out.txt";
-    int in[2];
-    ASSERT_EQ(::pipe2(in, O_NONBLOCK | O_CLOEXEC), 0);
-    const std::string first = "frames 2\nframes 3\n", rest = "frames 4\ndump\n";
-    ASSERT_EQ(::write(in[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = spawn_runner({"--store", options.store}, in[0], out);
-    ::close(in[0]);
-    ::close(out);
-    ASSERT_GT(pid, 0);
-    int status = wait_until(pid, [&] { return queued_in(in[1]) == 0 && sleeping(pid); });
-    if (status == -2) {
-        EXPECT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-        ::close(in[1]);
-        status = exit_status(pid);
-    } else {
-        ::close(in[1]);
-        ADD_FAILURE() << "the runner stopped before the rest of its script came";
+    for (const int flags : {O_NONBLOCK, 0}) {
+        SCOPED_TRACE(flags ? "non-blocking" : "blocking");
+        std::filesystem::remove(options.store);
+        int in[2];
+        ASSERT_EQ(::pipe2(in, flags | O_CLOEXEC), 0);
+        const std::string first = "frames 2\nframes 3\ndump\n", rest = "frames 4\ndump\n";
+        ASSERT_EQ(::write(in[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const pid_t pid = spawn_runner({"--store", options.store}, in[0], out);
+        ::close(in[0]);
+        ::close(out);
+        ASSERT_GT(pid, 0);
+        int status = wait_until(pid, [&] { return queued_in(in[1]) == 0 && sleeping(pid); });
+        if (status == kRunning) {
+            const std::string played = slurp(out_file);
+            EXPECT_NE(played.find("\n5 node 0 scene \"Loading_Screen\""), std::string::npos)
+                << "what was played is not out while the runner waits: " << played.size() << " bytes";
+            EXPECT_TRUE(played.ends_with('\n')) << "a trace line is cut";
+            EXPECT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+            ::close(in[1]);
+            status = exit_status(pid);
+        } else {
+            ::close(in[1]);
+            if (status != kGaveUp) ADD_FAILURE() << "the runner stopped before the rest of its script came";
+        }
+        EXPECT_EQ(status, 0);
+        const std::string trace = slurp(out_file);
+        EXPECT_NE(trace.find("\n9 node 0 scene \"Loading_Screen\""), std::string::npos)
+            << "the last line was not played";
+        EXPECT_TRUE(one_event_a_line(trace));
     }
-    EXPECT_EQ(status, 0);
-    const std::string trace = slurp(out_file);
-    EXPECT_NE(trace.find("\n9 node 0 scene \"Loading_Screen\""), std::string::npos) << "the last line was not played";
-    EXPECT_TRUE(one_event_a_line(trace));
 }
 
 // A trace reader slower than the game: standard output a non-blocking pipe that fills up.
@@ -437,7 +461,7 @@ TEST_F(RunnerTest, TraceOnANonBlockingPipeWaitsForItsReaderAndIsWrittenWhole) {
     char chunk[4096];
     for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) trace.append(chunk, static_cast<size_t>(n));
     ::close(out[0]);
-    if (status == -2) status = exit_status(pid);
+    if (status == kRunning) status = exit_status(pid);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(trace == whole.out) << "the trace through the pipe is " << trace.size() << " bytes, not "
                                     << whole.out.size();
@@ -497,6 +521,42 @@ TEST_F(RunnerTest, StoreThatCannotBeLockedIsRefused) {
         EXPECT_FALSE(std::filesystem::exists(dir() + "/missing"));
     }
     EXPECT_EQ(stored("no_of_hint"), 2);
+}
+
+struct MessageAfterTrace {
+    const char* name;
+    std::string store;
+    std::string script;
+    std::string last_trace;  // the event the message follows
+    std::string message;
+};
+
+// Standard error and the trace on one reader, as a terminal or "2>&1" gives them: a message
+// comes after the trace that led to it.
+TEST_F(RunnerTest, MessageComesAfterTheTraceWrittenBeforeIt) {
+    boot();  // this process holds the store, so a second run is refused at its start
+    run("frames 1");
+    const MessageAfterTrace cases[] = {
+        {"refused at boot", options.store, "frames 1\n",
+         "log settings: " + options.store + " is in use by another process; running on defaults, nothing will be saved",
+         "dravolincase-headless: the store " + options.store + " is in use by another process"},
+        {"a bad line", dir() + "/second.txt", "frames 1\ndump\nfly\n",
+         "node 2 sprite \"girl1.png\" -266.667 175.5 120 250 1 1 1 255 0", "line 3: unknown command fly"},
+    };
+    for (const MessageAfterTrace& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = dir() + "/script.txt", both = dir() + "/both.txt";
+        std::ofstream(script) << c.script;
+        const std::string cmd =
+            std::string(DRAVOLIN_HEADLESS_BIN) + " --store " + c.store + " --script " + script + " >" + both + " 2>&1";
+        const int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0);
+        const std::vector<std::string> lines = lines_of(slurp(both));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), c.message);
+        const std::string& before = lines[lines.size() - 2];
+        EXPECT_EQ(before.substr(before.find(' ') + 1), c.last_trace);
+    }
 }
 
 TEST_F(RunnerTest, SecondRunOnOneStoreWritesNothing) {
