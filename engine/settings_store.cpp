@@ -230,7 +230,7 @@ void logRejections(Loader& loader) {
 }
 
 std::string failedStep(const char* step, const std::filesystem::path& what, int err) {
-    return std::string(step) + " " + printable(what.native()) + ": " + std::strerror(err);
+    return std::string(step) + " " + printable(what) + ": " + std::strerror(err);
 }
 
 const char* asideError(int err) { return err == EEXIST ? "too many copies kept aside" : std::strerror(err); }
@@ -272,12 +272,12 @@ bool SettingsStore::takeStoreLock() {
     switch (taken.outcome) {
         case store_files::Lock::Busy:
             log("settings: %s is in use by another process; running on defaults, nothing will be saved",
-                printable(file_.native()).c_str());
+                printable(file_).c_str());
             state_ = State::InUse;
             return false;
         case store_files::Lock::Failed:
             log("settings: cannot lock %s (%s); running on defaults, nothing will be saved",
-                printable(lockPath().native()).c_str(), lockError_.c_str());
+                printable(lockPath()).c_str(), lockError_.c_str());
             state_ = State::NoLock;
             return false;
         case store_files::Lock::Held:
@@ -289,14 +289,14 @@ bool SettingsStore::takeStoreLock() {
 }
 
 SettingsStore::State SettingsStore::notAFile() {
-    log("settings: %s is not a regular file, starting empty; it is kept as it is", printable(file_.native()).c_str());
+    log("settings: %s is not a regular file, starting empty; it is kept as it is", printable(file_).c_str());
     return state_ = State::NotAFile;
 }
 
 SettingsStore::State SettingsStore::cannotRead(const std::filesystem::path& named, int err) {
-    log("settings: cannot read %s (%s), starting empty; the file is kept as it is", printable(named.native()).c_str(),
+    log("settings: cannot read %s (%s), starting empty; the file is kept as it is", printable(named).c_str(),
         std::strerror(err));
-    return keptAsItIs(printable(path_.native()) + " could not be read at start and is kept as it is");
+    return keptAsItIs(printable(path_) + " could not be read at start and is kept as it is");
 }
 
 SettingsStore::State SettingsStore::keptAsItIs(std::string why) {
@@ -340,13 +340,13 @@ SettingsStore::State SettingsStore::setOversizedAside(long long size) {
     int err = 0;
     if (auto aside = store_files::renameAside(file_, ".oversized", err)) {
         log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty",
-            printable(file_.native()).c_str(), size, printable(aside->native()).c_str());
+            printable(file_).c_str(), size, printable(*aside).c_str());
         return state_;
     }
     log("settings: %s is %lld bytes, far more than a store holds, and could not be kept aside (%s); "
         "starting empty, the file is kept as it is",
-        printable(file_.native()).c_str(), size, asideError(err));
-    return keptAsItIs(printable(file_.native()) + " is far more than a store holds; it is kept as it is");
+        printable(file_).c_str(), size, asideError(err));
+    return keptAsItIs(printable(file_) + " is far more than a store holds; it is kept as it is");
 }
 
 // Only a file read whole, whose damage (if any) is safely copied aside, is ever written back:
@@ -359,34 +359,34 @@ void SettingsStore::load(int fd) {
         // The file system reported less than the file holds (a file that never ends).
         log("settings: %s holds more than %zu bytes, far more than a store holds; starting empty, the file is "
             "kept as it is",
-            printable(file_.native()).c_str(), kMaxFileBytes);
-        keptAsItIs(printable(file_.native()) + " is far more than a store holds; it is kept as it is");
+            printable(file_).c_str(), kMaxFileBytes);
+        keptAsItIs(printable(file_) + " is far more than a store holds; it is kept as it is");
         return;
     }
     loader.moveValuesInto(values_);
     logRejections(loader);
     if (read == Read::Failed) {
-        log("settings: read error in %s (%s), keeping what was read; nothing will be saved",
-            printable(file_.native()).c_str(), std::strerror(readError));
-        keptAsItIs(printable(file_.native()) + " could not be read whole at start and is kept as it is");
+        log("settings: read error in %s (%s), keeping what was read; nothing will be saved", printable(file_).c_str(),
+            std::strerror(readError));
+        keptAsItIs(printable(file_) + " could not be read whole at start and is kept as it is");
         return;
     }
     if (loader.rejectedCount() == 0) return;
     // Where the clean rewrite failed last time, the same damage is found again: copied once.
     if (auto copy = store_files::syncedEarlierCopyAside(fd, file_, ".damaged")) {
-        log("settings: damaged file already kept as %s", printable(copy->native()).c_str());
+        log("settings: damaged file already kept as %s", printable(*copy).c_str());
         cleanWritePending_ = true;
         return;
     }
     int err = 0;
     if (auto copy = store_files::copyAside(fd, file_, ".damaged", err)) {
-        log("settings: damaged file kept as %s", printable(copy->native()).c_str());
+        log("settings: damaged file kept as %s", printable(*copy).c_str());
         cleanWritePending_ = true;
         return;
     }
     log("settings: could not keep damaged %s aside (%s); nothing will be saved, the file is kept as it is",
-        printable(file_.native()).c_str(), asideError(err));
-    keptAsItIs(printable(file_.native()) + " is damaged and could not be copied aside; it is kept as it is");
+        printable(file_).c_str(), asideError(err));
+    keptAsItIs(printable(file_) + " is damaged and could not be copied aside; it is kept as it is");
 }
 
 std::string SettingsStore::lockError() const {
@@ -455,14 +455,14 @@ SettingsStore::Unsaved SettingsStore::unsaved() const {
 
 bool SettingsStore::refuseFlush() {
     switch (state_) {
-        case State::InUse: return notSaved("refused", printable(file_.native()) + " is in use by another process");
+        case State::InUse: return notSaved("refused", printable(file_) + " is in use by another process");
         case State::Unreadable: return notSaved("refused", refusal_);
         case State::NotAFile:
-            return notSaved("failed", printable(file_.native()) + " is not a regular file and is never replaced");
+            return notSaved("failed", printable(file_) + " is not a regular file and is never replaced");
         case State::NoLock:
         case State::Loaded: break;
     }
-    return notSaved("failed", "lock " + printable(lockPath().native()) + ": " + lockError_);
+    return notSaved("failed", "lock " + printable(lockPath()) + ": " + lockError_);
 }
 
 // Logs why a flush did not reach the disk, and keeps the first reason since the last one that did.
@@ -483,7 +483,7 @@ bool SettingsStore::writeFile() {
     }
     // The next start would set such a file aside and begin from defaults.
     if (text.size() > kMaxFileBytes) {
-        return notSaved("failed", printable(file_.native()) + " would be " + std::to_string(text.size()) +
+        return notSaved("failed", printable(file_) + " would be " + std::to_string(text.size()) +
                                       " bytes, more than a store may hold");
     }
 
