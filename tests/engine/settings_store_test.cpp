@@ -591,6 +591,18 @@ TEST_F(SettingsStoreTest, FloodOfRejectedLinesIsCountedNotListed) {
 
 // --- who may read the store ----------------------------------------------------------
 
+// Sets the umask for a scope and puts the old one back, however the scope is left.
+class UmaskFor {
+public:
+    explicit UmaskFor(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskFor() { ::umask(old_); }
+    UmaskFor(const UmaskFor&) = delete;
+    UmaskFor& operator=(const UmaskFor&) = delete;
+
+private:
+    mode_t old_;
+};
+
 struct AccessCase {
     std::string name;
     mode_t mode;   // the store's before the start; 0: there is no store yet
@@ -612,7 +624,8 @@ struct stat statOf(const fs::path& file) {
 TEST_P(StoreAccessTest, SavesAndCopiesKeepWhoMayReadAndOwnTheFile) {
     const AccessCase& c = GetParam();
     if (c.otherUser && ::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root";
-    const mode_t umask = ::umask(022);
+    // Narrower than the 0644 a new store asks for, so one made without it would show.
+    const UmaskFor umask(027);
     constexpr uid_t kOther = 65533;
     const uid_t owner = c.otherUser ? kOther : ::geteuid();
     const gid_t group = c.otherUser ? kOther : statOf(dir_).st_gid;
@@ -640,7 +653,6 @@ TEST_P(StoreAccessTest, SavesAndCopiesKeepWhoMayReadAndOwnTheFile) {
         ASSERT_TRUE(store.flush());
         expectKept(file_);
     }
-    ::umask(umask);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -649,7 +661,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AccessCase{"GroupReadableDamagedStoreAndItsCopy", 0640, 0640, kDamaged},
                       AccessCase{"WiderThanTheUmask", 0666, 0666}, AccessCase{"SetIdAndStickyBitsDropped", 07755, 0755},
                       // Made as any new file is: the umask has its say.
-                      AccessCase{"NewStore", 0, 0644},
+                      AccessCase{"NewStore", 0, 0640},
                       // A root run must leave the store to its user, or that user's next run fails.
                       AccessCase{"AnotherUsersDamagedStoreSavedAsRoot", 0640, 0640, kDamaged, true}),
     [](const auto& param) { return param.param.name; });
