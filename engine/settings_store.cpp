@@ -233,7 +233,18 @@ std::string failedStep(const char* step, const std::filesystem::path& what, int 
     return std::string(step) + " " + printable(what) + ": " + std::strerror(err);
 }
 
+std::string failedStep(const store_files::Failure& failed) {
+    if (failed.lastTaken.empty()) return failedStep(failed.step, failed.file, failed.error);
+    return std::string(failed.step) + " " + printable(failed.file) + " to " + printable(failed.lastTaken.filename()) +
+           ", all " + std::to_string(store_files::kMaxTempTries) + " temp names taken: " + std::strerror(failed.error);
+}
+
 const char* asideError(int err) { return err == EEXIST ? "too many copies kept aside" : std::strerror(err); }
+
+// A copy's own name taken is every copy name taken; taken temp names say so themselves.
+std::string asideError(const store_files::Failure& failed) {
+    return failed.error == EEXIST && failed.lastTaken.empty() ? asideError(failed.error) : failedStep(failed);
+}
 
 }  // namespace
 
@@ -378,14 +389,14 @@ void SettingsStore::load(int fd) {
         cleanWritePending_ = true;
         return;
     }
-    int err = 0;
-    if (auto copy = store_files::copyAside(fd, file_, ".damaged", err)) {
+    store_files::Failure failed;
+    if (auto copy = store_files::copyAside(fd, file_, ".damaged", failed)) {
         log("settings: damaged file kept as %s", printable(*copy).c_str());
         cleanWritePending_ = true;
         return;
     }
     log("settings: could not keep damaged %s aside (%s); nothing will be saved, the file is kept as it is",
-        printable(file_).c_str(), asideError(err));
+        printable(file_).c_str(), asideError(failed).c_str());
     keptAsItIs(printable(file_) + " is damaged and could not be copied aside; it is kept as it is");
 }
 
@@ -491,9 +502,10 @@ bool SettingsStore::writeFile() {
     struct stat old {};
     const bool replacing = ::lstat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::filesystem::path tmp;
+    store_files::Failure failed;
     // Owner-only until it has the old file's owner and mode: never readable more widely.
-    int fd = store_files::createTemp(file_, replacing ? 0600 : 0644, tmp);
-    if (fd < 0) return notSaved("failed", failedStep("create", tmp, errno));
+    int fd = store_files::createTemp(file_, replacing ? 0600 : 0644, tmp, failed);
+    if (fd < 0) return notSaved("failed", failedStep(failed));
     const char* step = nullptr;
     int err = replacing ? store_files::takeOwnerAndMode(fd, old) : 0;
     if (err != 0) {

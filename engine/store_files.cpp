@@ -206,12 +206,19 @@ fs::path tempFileFor(const fs::path& file) {
                       std::string(kTempMark) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
 }
 
-int createTemp(const fs::path& file, mode_t mode, fs::path& tmp) {
+int createTemp(const fs::path& file, mode_t mode, fs::path& tmp, Failure& failed) {
+    fs::path first;
     for (int tries = 0; tries < kMaxTempTries; ++tries) {
         tmp = tempFileFor(file);
+        if (tries == 0) first = tmp;
         const int fd = openRetrying(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) {
+            failed = {"create", errno, tmp};
+            return -1;
+        }
     }
+    failed = {"create", EEXIST, first, tmp};
     return -1;
 }
 
@@ -264,50 +271,56 @@ std::optional<fs::path> syncedEarlierCopyAside(int fd, const fs::path& file, con
     return std::nullopt;
 }
 
-std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, int& error) {
+std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, Failure& failed) {
+    failed = {};
+    struct stat source {};
     if (::lseek(fd, 0, SEEK_SET) != 0) {
-        error = errno;
+        failed = {"lseek", errno, file};
         return std::nullopt;
     }
-    struct stat source {};
     if (::fstat(fd, &source) != 0) {
-        error = errno;
+        failed = {"fstat", errno, file};
         return std::nullopt;
     }
     fs::path tmp;
     // Owner-only until it has the source's owner and mode: never readable more widely.
-    const int out = createTemp(file, 0600, tmp);
-    if (out < 0) {
-        error = errno;
-        return std::nullopt;
-    }
+    const int out = createTemp(file, 0600, tmp, failed);
+    if (out < 0) return std::nullopt;
     std::vector<char> buf(kCopyChunk);
     int err = takeOwnerAndMode(out, source);
-    while (err == 0) {
+    if (err != 0) failed = {"chmod", err, tmp};
+    while (!failed.step) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
-        if (n < 0 || !writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
-            err = errno;
-            break;
+        if (n < 0) {
+            failed = {"read", errno, file};
+        } else if (!writeAll(out, buf.data(), static_cast<std::size_t>(n))) {
+            failed = {"write", errno, tmp};
         }
     }
-    if (err == 0 && ::fsync(out) != 0) err = errno;
-    if (::close(out) != 0 && err == 0) err = errno;
+    if (!failed.step && ::fsync(out) != 0) failed = {"fsync", errno, tmp};
+    if (::close(out) != 0 && !failed.step) failed = {"close", errno, tmp};
     std::optional<fs::path> copy;
-    if (err == 0) {
+    if (!failed.step) {
+        fs::path candidate;
         copy = placeAside(
-            file, suffix, [&tmp](const fs::path& candidate) { return linkNoReplace(tmp, candidate); }, err);
+            file, suffix,
+            [&tmp, &candidate](const fs::path& name) {
+                candidate = name;
+                return linkNoReplace(tmp, name);
+            },
+            err);
+        if (!copy) failed = {"link", err, candidate};
     }
     // Gone already where the rename gave it its name.
     ::unlink(tmp.c_str());
     // A name not yet on disk may be gone after a power loss, and the file written over with it.
     // A copy that failed is taken away again: the next start could not tell it from a good one.
     if (copy && !syncFolder(folderOf(*copy))) {
-        err = errno;
+        failed = {"fsync", errno, folderOf(*copy)};
         ::unlink(copy->c_str());
         copy.reset();
     }
-    if (!copy) error = err;
     return copy;
 }
 

@@ -31,12 +31,26 @@ bool followLinks(std::filesystem::path& file, mode_t& mode, int& error);
 // A temp file name beside file, unique to the process and the call, so two writers never
 // share one.
 std::filesystem::path tempFileFor(const std::filesystem::path& file);
+// Why a step of a write beside the store failed: the step ("create", "write", ...), its
+// errno and the file it was done to. The errno comes before the path: braces read it first,
+// before the path's copy may change it.
+struct Failure {
+    Failure() = default;
+    Failure(const char* failedStep, int errorNumber, std::filesystem::path onFile, std::filesystem::path last = {})
+        : step(failedStep), error(errorNumber), file(std::move(onFile)), lastTaken(std::move(last)) {}
+
+    const char* step = nullptr;
+    int error = 0;
+    std::filesystem::path file;
+    // A create that found every name it tried taken (EEXIST): the last of them; file is the first.
+    std::filesystem::path lastTaken;
+};
 // How many taken temp names createTemp passes over before it gives up.
 inline constexpr int kMaxTempTries = 100;
 // Creates a new temp file beside file with mode, open for writing: exclusively and never
 // through a link, so nothing is written through a name planted there; a taken name is
-// passed over for the next. The descriptor with its name in tmp, or -1 with errno set.
-int createTemp(const std::filesystem::path& file, mode_t mode, std::filesystem::path& tmp);
+// passed over for the next. The descriptor with its name in tmp, or -1 with why in failed.
+int createTemp(const std::filesystem::path& file, mode_t mode, std::filesystem::path& tmp, Failure& failed);
 // Gives the file open on fd what a file it stands in for has: its owner and group where this
 // process may (as root), and its permission bits (setuid, setgid and sticky dropped). Where
 // the group cannot be given, neither the new group nor others get what the old group did
@@ -56,9 +70,9 @@ std::optional<std::filesystem::path> syncedEarlierCopyAside(int fd, const std::f
 // owner and mode of the file fd is open on. The copy is written under a temp name and synced
 // before it takes its name, and its folder is synced after, so it is whole or reported as
 // failed, and a failed one is removed again; it never replaces an earlier copy. Returns the
-// name, or nothing with error set (EEXIST: every name is taken).
+// name, or nothing with why in failed (step "link" with EEXIST: every copy name is taken).
 std::optional<std::filesystem::path> copyAside(int fd, const std::filesystem::path& file, const std::string& suffix,
-                                               int& error);
+                                               Failure& failed);
 // Renames file to the first free FILE + suffix + "-N", never replacing one. When the
 // folder cannot be synced after, the file is given its name back and the rename fails
 // (where that rename fails too, the file stays aside and the rename stands).

@@ -666,6 +666,33 @@ INSTANTIATE_TEST_SUITE_P(
                       AccessCase{"AnotherUsersDamagedStoreSavedAsRoot", 0640, 0640, kDamaged, true}),
     [](const auto& param) { return param.param.name; });
 
+// The names this process gives its next temp files beside a file: "FILE.tmp-PID-N", N counting up.
+class NextTempNames {
+public:
+    explicit NextTempNames(const fs::path& file) {
+        const std::string given = engine::store_files::tempFileFor(file).string();
+        prefix_ = given.substr(0, given.rfind('-') + 1);
+        next_ = std::stoi(given.substr(prefix_.size())) + 1;
+    }
+    const std::string& prefix() const { return prefix_; }
+    fs::path take() { return prefix_ + std::to_string(next_++); }
+
+private:
+    std::string prefix_;
+    int next_;
+};
+
+// Takes, with put, every name the next write would try; what that write then says.
+std::string takeEveryTempName(NextTempNames& names, const std::function<void(const fs::path&)>& put) {
+    fs::path first, last;
+    for (int i = 0; i < engine::store_files::kMaxTempTries; ++i) {
+        last = names.take();
+        if (i == 0) first = last;
+        put(last);
+    }
+    return "create " + first.string() + " to " + last.filename().string() + ", all 100 temp names taken: File exists";
+}
+
 // In a shared folder, anyone may plant a link at the store's next temp names.
 TEST_F(SettingsStoreTest, SaveNeverWritesThroughALinkPlantedAtItsTempName) {
     writeBytes(file_, "coins=5\n");
@@ -673,31 +700,27 @@ TEST_F(SettingsStoreTest, SaveNeverWritesThroughALinkPlantedAtItsTempName) {
     writeBytes(victim, "victim\n");
     SettingsStore store;
     ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded);
-    // The next names this process gives its temp files: "settings.txt.tmp-PID-N".
-    const std::string given = engine::store_files::tempFileFor(file_).string();
-    const std::string prefix = given.substr(0, given.rfind('-') + 1);
-    int next = std::stoi(given.substr(prefix.size())) + 1;
-    auto plant = [&](int count) {
-        for (int i = 0; i < count; ++i) fs::create_symlink(victim, prefix + std::to_string(next++));
-    };
+    NextTempNames names(file_);
+    auto plant = [&](const fs::path& name) { fs::create_symlink(victim, name); };
 
     // Taken names are passed over.
-    plant(3);
+    for (int i = 0; i < 3; ++i) plant(names.take());
     store.setIntegerForKey("gems", 1);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(readBytes(file_), "coins=5\ngems=1\n");
     EXPECT_FALSE(fs::is_symlink(file_));
     EXPECT_EQ(readBytes(victim), "victim\n");
-    ++next;  // the name the save took
+    names.take();  // the name the save took
 
     // With every name it would try taken, the save fails and writes nothing.
-    plant(engine::store_files::kMaxTempTries);
+    const std::string taken = takeEveryTempName(names, plant);
     engine::trace().clear();
     store.setIntegerForKey("gems", 2);
     EXPECT_FALSE(store.flush());
     ASSERT_EQ(logs().size(), 1u);
-    EXPECT_TRUE(startsWith(logs()[0], "settings: flush failed (create " + prefix)) << logs()[0];
+    EXPECT_TRUE(startsWith(logs()[0], "settings: flush failed (create " + names.prefix())) << logs()[0];
     EXPECT_NE(logs()[0].find(": File exists)"), std::string::npos) << logs()[0];
+    EXPECT_EQ(logs()[0], "settings: flush failed (" + taken + ")");
     EXPECT_EQ(readBytes(file_), "coins=5\ngems=1\n");
     EXPECT_EQ(readBytes(victim), "victim\n");
     for (const std::string& name : filesIn(dir_)) {
@@ -705,6 +728,22 @@ TEST_F(SettingsStoreTest, SaveNeverWritesThroughALinkPlantedAtItsTempName) {
             EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name << " replaced";
         }
     }
+}
+
+// A copy aside needs a temp name too; where all are taken it says so, not that copy names are.
+TEST_F(SettingsStoreTest, DamagedStoreWhoseTempNamesAreAllTakenIsKeptAsItIs) {
+    writeBytes(file_, kDamaged);
+    NextTempNames names(file_);
+    // Folders, which the open's clean-up of leftover temp files cannot take away.
+    const std::string taken = takeEveryTempName(names, [](const fs::path& name) { fs::create_directory(name); });
+    SettingsStore store;
+    EXPECT_EQ(store.open(file_), SettingsStore::State::Unreadable);
+    EXPECT_EQ(store.values(), (Values{{"coins", 5}}));
+    EXPECT_EQ(logs().back(), "settings: could not keep damaged " + file_.string() + " aside (" + taken +
+                                 "); nothing will be saved, the file is kept as it is");
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(readBytes(file_) == kDamaged);
+    EXPECT_FALSE(fs::exists(dir_ / "settings.txt.damaged-1"));
 }
 
 // --- files that cannot be read, flushes that cannot be written ------------------------
