@@ -501,19 +501,23 @@ bool SettingsStore::writeFile() {
     // A save keeps who may read the file and who owns it; a new store is made as any file is.
     struct stat old {};
     const bool replacing = ::lstat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string acl;
+    if (replacing) {
+        if (const int err = store_files::readAcl(file_, acl))
+            return notSaved("failed", failedStep("getxattr", file_, err));
+    }
     std::filesystem::path tmp;
     store_files::Failure failed;
-    // Owner-only until it has the old file's owner and mode: never readable more widely.
+    // Owner-only until it has the old file's access: never readable more widely.
     int fd = store_files::createTemp(file_, replacing ? 0600 : 0644, tmp, failed);
     if (fd < 0) return notSaved("failed", failedStep(failed));
-    const char* step = nullptr;
-    int err = replacing ? store_files::takeOwnerAndMode(fd, old) : 0;
-    if (err != 0) {
-        step = "chmod";
-    } else if (!store_files::writeAll(fd, text.data(), text.size())) {
+    int err = 0;
+    const char* step = replacing ? store_files::takeAccessOf(fd, old, acl, err) : nullptr;
+    if (!step && !store_files::writeAll(fd, text.data(), text.size())) {
         step = "write";
         err = errno;
-    } else if (::fsync(fd) != 0) {
+    }
+    if (!step && ::fsync(fd) != 0) {
         step = "fsync";
         err = errno;
     }

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -24,6 +26,7 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 constexpr int kMaxCopiesAside = 10000;
 constexpr int kMaxLinks = 40;
 constexpr std::string_view kTempMark = ".tmp";
+constexpr const char* kAclAttribute = "system.posix_acl_access";
 
 fs::path asideName(const fs::path& file, const std::string& suffix, int n) {
     return withSuffix(file, suffix + "-" + std::to_string(n));
@@ -110,6 +113,67 @@ bool sameBytes(int a, int b) {
         if (n < 0 || readFull(b, bufB) != n) return false;
         if (n == 0) return true;
         if (std::memcmp(bufA.data(), bufB.data(), static_cast<std::size_t>(n)) != 0) return false;
+    }
+}
+
+// The ACL attribute as the kernel gives it: a little-endian u32 version, then entries of a
+// u16 tag, u16 permissions and u32 id.
+constexpr std::uint32_t kAclVersion = 2;
+constexpr std::size_t kAclHeaderBytes = 4;
+constexpr std::size_t kAclEntryBytes = 8;
+constexpr std::uint16_t kAclGroupObj = 0x04;
+constexpr std::uint16_t kAclMask = 0x10;
+constexpr std::uint16_t kAclOther = 0x20;
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Where the new file's group is another, the ACL narrowed as the mode is: the group entry gets
+// nothing, others only what both they and the old group (masked) had. False where it does
+// not parse.
+bool narrowAcl(std::string& acl) {
+    if (acl.size() < kAclHeaderBytes || (acl.size() - kAclHeaderBytes) % kAclEntryBytes != 0 ||
+        littleEndian(acl, 0, 4) != kAclVersion)
+        return false;
+    std::size_t groupAt = 0, otherAt = 0;  // where their permissions stand
+    std::uint32_t mask = 07;
+    for (std::size_t at = kAclHeaderBytes; at < acl.size(); at += kAclEntryBytes) {
+        switch (littleEndian(acl, at, 2)) {
+            case kAclGroupObj: groupAt = at + 2; break;
+            case kAclOther: otherAt = at + 2; break;
+            case kAclMask: mask = littleEndian(acl, at + 2, 2); break;
+            default: break;
+        }
+    }
+    if (groupAt == 0 || otherAt == 0) return false;
+    const std::uint32_t oldGroup = littleEndian(acl, groupAt, 2) & mask;
+    acl[groupAt] = acl[groupAt + 1] = 0;
+    // Permissions are the low three bits: the high byte stays 0.
+    acl[otherAt] = static_cast<char>(littleEndian(acl, otherAt, 2) & oldGroup & 07);
+    acl[otherAt + 1] = 0;
+    return true;
+}
+
+// The attribute get answers for (as getxattr does: the size for a null buffer), into acl.
+template <class Get>
+int readAclWith(const Get& get, std::string& acl) {
+    for (;;) {
+        ssize_t size = get(nullptr, 0);
+        if (size > 0) {
+            acl.resize(static_cast<std::size_t>(size));
+            size = get(acl.data(), acl.size());
+        }
+        if (size >= 0) {
+            acl.resize(static_cast<std::size_t>(size));
+            return 0;
+        }
+        acl.clear();
+        if (errno == ENODATA || errno == ENOTSUP) return 0;
+        // ERANGE: it grew since it was measured.
+        if (errno != ERANGE) return errno;
     }
 }
 
@@ -222,9 +286,21 @@ int createTemp(const fs::path& file, mode_t mode, fs::path& tmp, Failure& failed
     return -1;
 }
 
-int takeOwnerAndMode(int fd, const struct stat& from) {
+int readAcl(const fs::path& file, std::string& acl) {
+    return readAclWith(
+        [&file](void* buf, std::size_t size) { return ::lgetxattr(file.c_str(), kAclAttribute, buf, size); }, acl);
+}
+
+int readAcl(int fd, std::string& acl) {
+    return readAclWith([fd](void* buf, std::size_t size) { return ::fgetxattr(fd, kAclAttribute, buf, size); }, acl);
+}
+
+const char* takeAccessOf(int fd, const struct stat& from, const std::string& acl, int& error) {
     struct stat mine {};
-    if (::fstat(fd, &mine) != 0) return errno;
+    if (::fstat(fd, &mine) != 0) {
+        error = errno;
+        return "fstat";
+    }
     bool groupKept = mine.st_gid == from.st_gid;
     if (mine.st_uid != from.st_uid || !groupKept) {
         // Only root may give a file away; a member of the group may still give it the group.
@@ -235,7 +311,22 @@ int takeOwnerAndMode(int fd, const struct stat& from) {
     // With another group, that group gets nothing and others only what both others and the old
     // group had: nobody may read what the old file kept from them.
     if (!groupKept) mode = (mode & 0700) | (mode & (mode >> 3) & 07);
-    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (::fchmod(fd, mode) != 0) {
+        error = errno;
+        return "chmod";
+    }
+    if (acl.empty()) return nullptr;
+    // After the mode, which would otherwise rewrite its mask; before a byte is written.
+    std::string given = acl;
+    if (!groupKept && !narrowAcl(given)) {
+        error = EINVAL;
+        return "setxattr";
+    }
+    if (::fsetxattr(fd, kAclAttribute, given.data(), given.size(), 0) != 0) {
+        error = errno;
+        return "setxattr";
+    }
+    return nullptr;
 }
 
 void removeLeftoverTemps(const fs::path& file) {
@@ -274,6 +365,7 @@ std::optional<fs::path> syncedEarlierCopyAside(int fd, const fs::path& file, con
 std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, Failure& failed) {
     failed = {};
     struct stat source {};
+    std::string acl;
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         failed = {"lseek", errno, file};
         return std::nullopt;
@@ -282,13 +374,17 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
         failed = {"fstat", errno, file};
         return std::nullopt;
     }
+    if (const int err = readAcl(fd, acl)) {
+        failed = {"getxattr", err, file};
+        return std::nullopt;
+    }
     fs::path tmp;
-    // Owner-only until it has the source's owner and mode: never readable more widely.
+    // Owner-only until it has the source's access: never readable more widely.
     const int out = createTemp(file, 0600, tmp, failed);
     if (out < 0) return std::nullopt;
     std::vector<char> buf(kCopyChunk);
-    int err = takeOwnerAndMode(out, source);
-    if (err != 0) failed = {"chmod", err, tmp};
+    int err = 0;
+    if (const char* step = takeAccessOf(out, source, acl, err)) failed = {step, err, tmp};
     while (!failed.step) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;

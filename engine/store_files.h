@@ -1,8 +1,8 @@
 #pragma once
 // The file-system steps the settings store is made of: reads and writes that retry after a
-// signal, syncs, copies and renames aside that never replace an earlier one, temp names,
-// the advisory lock and following symlinks. Each step says what went wrong; the store
-// decides what that means and what to log.
+// signal, syncs, copies and renames aside that never replace an earlier one, temp names, who
+// may read a file (owner, mode, ACL), the advisory lock and following symlinks. Each step says
+// what went wrong; the store decides what that means and what to log.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -51,11 +51,21 @@ inline constexpr int kMaxTempTries = 100;
 // through a link, so nothing is written through a name planted there; a taken name is
 // passed over for the next. The descriptor with its name in tmp, or -1 with why in failed.
 int createTemp(const std::filesystem::path& file, mode_t mode, std::filesystem::path& tmp, Failure& failed);
-// Gives the file open on fd what a file it stands in for has: its owner and group where this
-// process may (as root), and its permission bits (setuid, setgid and sticky dropped). Where
-// the group cannot be given, neither the new group nor others get what the old group did
-// not. 0, or the errno of the failing call.
-int takeOwnerAndMode(int fd, const struct stat& from);
+// The access ACL of the file named (never through a link) or open on fd, as the bytes of its
+// system.posix_acl_access attribute; empty where the file has none or its file system keeps
+// none. 0, or the errno of getxattr.
+int readAcl(const std::filesystem::path& file, std::string& acl);
+int readAcl(int fd, std::string& acl);
+// Gives the file open on fd the access of the file it stands in for (its stat, and its ACL
+// from readAcl): its owner and group where this process may (as root; a member of the group
+// may still give it the group), its permission bits (setuid, setgid and sticky dropped), then
+// its ACL where it has one. Where the group cannot be given, the new group gets nothing and
+// others only what both others and the old group had, so nobody may read what the old file
+// kept from them: in the mode, and in the ACL (its group entry emptied, its other entry cut to
+// what the old group's entry, masked, allowed too; named entries and the mask kept). An ACL
+// that does not parse there fails as EINVAL. Null, or the step that failed ("fstat", "chmod",
+// "setxattr") with its errno in error.
+const char* takeAccessOf(int fd, const struct stat& from, const std::string& acl, int& error);
 // Removes what writes beside file left when they never reached their rename: only names
 // tempFileFor gives. A folder that cannot be read to its end is left as far as it was read.
 // Only the lock holder may call it.
@@ -67,9 +77,9 @@ void removeLeftoverTemps(const std::filesystem::path& file);
 std::optional<std::filesystem::path> syncedEarlierCopyAside(int fd, const std::filesystem::path& file,
                                                             const std::string& suffix);
 // Copies what fd holds, from its start, to the first free FILE + suffix + "-N", with the
-// owner and mode of the file fd is open on. The copy is written under a temp name and synced
-// before it takes its name, and its folder is synced after, so it is whole or reported as
-// failed, and a failed one is removed again; it never replaces an earlier copy. Returns the
+// access (takeAccessOf) of the file fd is open on. The copy is written under a temp name and
+// synced before it takes its name, and its folder is synced after, so it is whole or reported
+// as failed, and a failed one is removed again; it never replaces an earlier copy. Returns the
 // name, or nothing with why in failed (step "link" with EEXIST: every copy name is taken).
 std::optional<std::filesystem::path> copyAside(int fd, const std::filesystem::path& file, const std::string& suffix,
                                                Failure& failed);

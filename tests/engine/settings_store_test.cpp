@@ -1,6 +1,7 @@
 #include "engine/settings_store.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -9,15 +10,19 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -603,12 +608,60 @@ private:
     mode_t old_;
 };
 
+constexpr const char* kAclAttribute = "system.posix_acl_access";
+
+// ACL entry tags, and the id the kernel gives the entries that name nobody.
+constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr std::uint32_t kNoId = 0xffffffff;
+
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t perms;  // rwx as 4, 2, 1
+    std::uint32_t id = kNoId;
+};
+
+// An access ACL as its extended attribute holds it: version 2, then its entries, little-endian.
+std::string aclBytes(std::initializer_list<AclEntry> entries) {
+    std::string bytes;
+    auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xff);
+    };
+    put(2, 4);
+    for (const AclEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perms, 2);
+        put(e.id, 4);
+    }
+    return bytes;
+}
+
+// The file's access ACL; empty where it has none.
+std::string aclOf(const fs::path& file) {
+    std::string acl(4096, '\0');
+    const ssize_t size = ::lgetxattr(file.c_str(), kAclAttribute, acl.data(), acl.size());
+    EXPECT_TRUE(size >= 0 || errno == ENODATA) << file << ": " << std::strerror(errno);
+    acl.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return acl;
+}
+
+// Gives the file an access ACL; false where its file system keeps none.
+[[nodiscard]] bool putAcl(const fs::path& file, const std::string& acl) {
+    if (::lsetxattr(file.c_str(), kAclAttribute, acl.data(), acl.size(), 0) == 0) return true;
+    EXPECT_EQ(errno, ENOTSUP) << file << ": " << std::strerror(errno);
+    return false;
+}
+
+// Owner rw-, another user r--, the owning group kept out: ls shows 0640.
+const std::string kAclKeepingTheGroupOut =
+    aclBytes({{kUserObj, 6}, {kUser, 4, 65533}, {kGroupObj, 0}, {kMask, 4}, {kOther, 0}});
+
 struct AccessCase {
     std::string name;
     mode_t mode;   // the store's before the start; 0: there is no store yet
     mode_t saved;  // what every save, and a copy aside, has
     std::string bytes = "coins=5\n";
     bool otherUser = false;  // the store belongs to another user, and the test runs as root
+    std::string acl = "";    // the store's access ACL, which every save and copy has too; empty: none
 };
 
 void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
@@ -626,13 +679,14 @@ TEST_P(StoreAccessTest, SavesAndCopiesKeepWhoMayReadAndOwnTheFile) {
     if (c.otherUser && ::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root";
     // Narrower than the 0644 a new store asks for, so one made without it would show.
     const UmaskFor umask(027);
-    constexpr uid_t kOther = 65533;
-    const uid_t owner = c.otherUser ? kOther : ::geteuid();
-    const gid_t group = c.otherUser ? kOther : statOf(dir_).st_gid;
+    constexpr uid_t kOtherUser = 65533;
+    const uid_t owner = c.otherUser ? kOtherUser : ::geteuid();
+    const gid_t group = c.otherUser ? kOtherUser : statOf(dir_).st_gid;
     if (c.mode != 0) {
         writeBytes(file_, c.bytes);
         ASSERT_EQ(::chown(file_.c_str(), owner, group), 0);
         ASSERT_EQ(::chmod(file_.c_str(), c.mode), 0);
+        if (!c.acl.empty() && !putAcl(file_, c.acl)) GTEST_SKIP() << "no ACLs on this file system";
     }
     auto expectKept = [&](const fs::path& file) {
         const struct stat st = statOf(file);
@@ -640,6 +694,7 @@ TEST_P(StoreAccessTest, SavesAndCopiesKeepWhoMayReadAndOwnTheFile) {
         EXPECT_EQ(st.st_mode & 07777, c.saved) << file;
         EXPECT_EQ(st.st_uid, owner) << file;
         EXPECT_EQ(st.st_gid, group) << file;
+        EXPECT_EQ(aclOf(file), c.acl) << file;
     };
     SettingsStore store;
     ASSERT_EQ(store.open(file_), SettingsStore::State::Loaded);
@@ -663,7 +718,62 @@ INSTANTIATE_TEST_SUITE_P(
                       // Made as any new file is: the umask has its say.
                       AccessCase{"NewStore", 0, 0640},
                       // A root run must leave the store to its user, or that user's next run fails.
-                      AccessCase{"AnotherUsersDamagedStoreSavedAsRoot", 0640, 0640, kDamaged, true}),
+                      AccessCase{"AnotherUsersDamagedStoreSavedAsRoot", 0640, 0640, kDamaged, true},
+                      // Without its ACL the group would read it, and the other user no longer could.
+                      AccessCase{"AclKeepsTheGroupOutOfADamagedStoreAndItsCopy", 0640, 0640, kDamaged, false,
+                                 kAclKeepingTheGroupOut}),
+    [](const auto& param) { return param.param.name; });
+
+// A user outside the store's group saves: the group cannot be given, so the new one gets
+// nothing and others only what both others and the old group had.
+struct NarrowedCase {
+    std::string name;
+    mode_t mode;  // the store's, which its ACL agrees with
+    std::string acl;
+    mode_t saved;
+    std::string savedAcl;
+};
+
+void PrintTo(const NarrowedCase& c, std::ostream* os) { *os << c.name; }
+
+class NarrowedAccessTest : public SettingsStoreTest, public ::testing::WithParamInterface<NarrowedCase> {};
+
+TEST_P(NarrowedAccessTest, ASaveOutsideTheStoresGroupGivesTheNewGroupNothing) {
+    const NarrowedCase& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "saving as a user outside the store's group needs root";
+    constexpr uid_t kSaver = 65532;  // a user of its own group, no member of the store's
+    writeBytes(file_, "coins=5\n");
+    ASSERT_EQ(::chmod(file_.c_str(), c.mode), 0);
+    if (!c.acl.empty() && !putAcl(file_, c.acl)) GTEST_SKIP() << "no ACLs on this file system";
+    ASSERT_EQ(statOf(file_).st_mode & 07777, c.mode);
+    ASSERT_NE(statOf(file_).st_gid, kSaver);
+    // A folder the saver may write.
+    fs::permissions(dir_, fs::perms::all);
+    const int child = inChild([this] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) return 3;
+        SettingsStore store;
+        if (store.open(file_) != SettingsStore::State::Loaded) return 4;
+        store.setIntegerForKey("gems", 1);
+        return store.flush() ? 0 : 5;
+    });
+    ASSERT_EQ(child, 0) << "3: could not become the saver; 4: the open; 5: the save";
+    const struct stat st = statOf(file_);
+    EXPECT_EQ(st.st_mode & 07777, c.saved);
+    EXPECT_EQ(st.st_uid, kSaver);
+    EXPECT_EQ(st.st_gid, kSaver);
+    EXPECT_EQ(aclOf(file_), c.savedAcl);
+    EXPECT_EQ(readBytes(file_), "coins=5\ngems=1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, NarrowedAccessTest,
+    ::testing::Values(NarrowedCase{"PlainMode", 0754, "", 0704, ""},
+                      // The group entry gets nothing, others only what the old group's masked entry
+                      // had too; the mask, and with it what ls shows as the group's, stays.
+                      NarrowedCase{
+                          "WithAnAcl", 0755,
+                          aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 4}, {kMask, 5}, {kOther, 5}}), 0754,
+                          aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 0}, {kMask, 5}, {kOther, 4}})}),
     [](const auto& param) { return param.param.name; });
 
 // The names this process gives its next temp files beside a file: "FILE.tmp-PID-N", N counting up.
