@@ -1006,13 +1006,14 @@ struct CopyBreaker {
     std::function<void(const fs::path& dir)> make = [](const fs::path&) {};
     std::function<bool(const fs::path& file)> inChild = [](const fs::path&) { return true; };
     fs::perms folder = fs::perms::all;
+    std::string why = "";  // what the log line says went wrong, where a row pins it
 };
 
 RefusedCase damagedAndNotCopied(std::string name, CopyBreaker breaker) {
     return {.name = std::move(name),
             .make = std::move(breaker.make),
             .state = SettingsStore::State::Unreadable,
-            .openLogHas = "settings: could not keep damaged ",
+            .openLogHas = breaker.why.empty() ? "settings: could not keep damaged " : " aside (" + breaker.why + ")",
             .flushLogStarts = "settings: flush refused (",
             .bytes = kDamaged,
             .loads = Values{{"coins", 5}},
@@ -1118,7 +1119,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const fs::path& dir) {
                                      for (int n = 1; n <= 10000; ++n)
                                          writeBytes(dir / ("settings.txt.damaged-" + std::to_string(n)), "");
-                                 }}),
+                                 },
+                             .why = "too many copies kept aside"}),
         // A folder that can be written but not read cannot be synced: the copy fails, and is
         // taken away again, or each start would add one it cannot recognise.
         damagedAndNotCopied("DamagedInAFolderThatCannotBeRead",
