@@ -40,7 +40,7 @@ AssetCatalog& AssetCatalog::instance() {
 bool AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
     std::string text;
     if (const int err = readWhole(file, text); err != 0) {
-        log("picture sizes: cannot read %s (%s)", printable(file.native()).c_str(), std::strerror(err));
+        log("picture sizes: cannot read %s (%s)", printable(file).c_str(), std::strerror(err));
         return false;
     }
     std::istringstream in(text);

@@ -123,7 +123,7 @@ std::string load_sizes(const Options& options) {
         return "cannot read the picture sizes in " + printable(DRAVOLIN_DEFAULT_SIZES) + " (" + ec.message() + ")";
     std::sort(tables.begin(), tables.end());
     for (const auto& table : tables)
-        if (!catalog.loadSizeTable(table)) return "cannot read the picture sizes " + printable(table.native());
+        if (!catalog.loadSizeTable(table)) return "cannot read the picture sizes " + printable(table);
     return {};
 }
 
