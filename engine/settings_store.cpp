@@ -508,12 +508,11 @@ bool SettingsStore::writeFile() {
     }
     std::filesystem::path tmp;
     store_files::Failure failed;
-    // Owner-only until it has the old file's access: never readable more widely.
-    int fd = store_files::createTemp(file_, replacing ? 0600 : 0644, tmp, failed);
+    const int fd = store_files::createTempWithAccessOf(file_, replacing ? &old : nullptr, acl, tmp, failed);
     if (fd < 0) return notSaved("failed", failedStep(failed));
+    const char* step = nullptr;
     int err = 0;
-    const char* step = replacing ? store_files::takeAccessOf(fd, old, acl, err) : nullptr;
-    if (!step && !store_files::writeAll(fd, text.data(), text.size())) {
+    if (!store_files::writeAll(fd, text.data(), text.size())) {
         step = "write";
         err = errno;
     }

@@ -329,6 +329,20 @@ const char* takeAccessOf(int fd, const struct stat& from, const std::string& acl
     return nullptr;
 }
 
+int createTempWithAccessOf(const fs::path& file, const struct stat* from, const std::string& acl, fs::path& tmp,
+                           Failure& failed) {
+    const int fd = createTemp(file, from ? 0600 : 0644, tmp, failed);
+    if (fd < 0 || !from) return fd;
+    int err = 0;
+    if (const char* step = takeAccessOf(fd, *from, acl, err)) {
+        failed = {step, err, tmp};
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    return fd;
+}
+
 void removeLeftoverTemps(const fs::path& file) {
     const std::string name = file.filename().string();
     const fs::path folder = folderOf(file);
@@ -379,12 +393,9 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
         return std::nullopt;
     }
     fs::path tmp;
-    // Owner-only until it has the source's access: never readable more widely.
-    const int out = createTemp(file, 0600, tmp, failed);
+    const int out = createTempWithAccessOf(file, &source, acl, tmp, failed);
     if (out < 0) return std::nullopt;
     std::vector<char> buf(kCopyChunk);
-    int err = 0;
-    if (const char* step = takeAccessOf(out, source, acl, err)) failed = {step, err, tmp};
     while (!failed.step) {
         ssize_t n = readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
@@ -398,6 +409,7 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
     if (::close(out) != 0 && !failed.step) failed = {"close", errno, tmp};
     std::optional<fs::path> copy;
     if (!failed.step) {
+        int err = 0;
         fs::path candidate;
         copy = placeAside(
             file, suffix,

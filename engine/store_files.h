@@ -66,6 +66,12 @@ int readAcl(int fd, std::string& acl);
 // that does not parse there fails as EINVAL. Null, or the step that failed ("fstat", "chmod",
 // "setxattr") with its errno in error.
 const char* takeAccessOf(int fd, const struct stat& from, const std::string& acl, int& error);
+// A temp file beside file (createTemp) that has the access of the file it stands in for, from
+// and its ACL (takeAccessOf), before a byte is written to it: owner-only until then, never
+// readable more widely. With no from, a new file made 0644 as any new file is. The descriptor
+// with its name in tmp, or -1 with why in failed and no temp file left behind.
+int createTempWithAccessOf(const std::filesystem::path& file, const struct stat* from, const std::string& acl,
+                           std::filesystem::path& tmp, Failure& failed);
 // Removes what writes beside file left when they never reached their rename: only names
 // tempFileFor gives. A folder that cannot be read to its end is left as far as it was read.
 // Only the lock holder may call it.
