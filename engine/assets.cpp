@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/file_io.h"
 #include "engine/log.h"
-#include "engine/store_files.h"
 
 namespace engine {
 
@@ -19,11 +19,11 @@ namespace {
 // The file's bytes, read on its descriptor: a read that fails (a folder opens, then fails its
 // first read) is then an error with every standard library. 0, or the failing call's errno.
 int readWhole(const std::filesystem::path& file, std::string& text) {
-    const int fd = store_files::openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = file_io::openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno;
     char chunk[4096];
     ssize_t n;
-    while ((n = store_files::readRetrying(fd, chunk, sizeof chunk)) > 0)
+    while ((n = file_io::readRetrying(fd, chunk, sizeof chunk)) > 0)
         text.append(chunk, static_cast<std::size_t>(n));
     const int err = n < 0 ? errno : 0;
     ::close(fd);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/file_io.h"
 #include "engine/log.h"
 #include "engine/store_files.h"
 #include "engine/trace.h"
@@ -178,7 +179,7 @@ Read readLines(int fd, Loader& loader, int& error) {
         tooLong = false;
     };
     for (;;) {
-        ssize_t n = store_files::readRetrying(fd, buf.data(), buf.size());
+        ssize_t n = file_io::readRetrying(fd, buf.data(), buf.size());
         if (n == 0) break;
         if (n < 0) {
             error = errno;
@@ -319,7 +320,7 @@ std::filesystem::path SettingsStore::lockPath() const { return store_files::with
 
 SettingsStore::State SettingsStore::readFile() {
     // O_NONBLOCK so a FIFO swapped in since the check cannot hang the game.
-    int fd = store_files::openRetrying(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    int fd = file_io::openRetrying(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT) return state_;
@@ -512,7 +513,7 @@ bool SettingsStore::writeFile() {
     if (fd < 0) return notSaved("failed", failedStep(failed));
     const char* step = nullptr;
     int err = 0;
-    if (!store_files::writeAll(fd, text.data(), text.size())) {
+    if (!file_io::writeAll(fd, text.data(), text.size())) {
         step = "write";
         err = errno;
     }

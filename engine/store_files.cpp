@@ -16,9 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_io.h"
+
 namespace engine::store_files {
 
 namespace fs = std::filesystem;
+using file_io::openRetrying;
+using file_io::readRetrying;
+using file_io::writeAll;
 
 namespace {
 
@@ -196,35 +201,6 @@ std::string notALock(mode_t mode) {
 }
 
 }  // namespace
-
-int openRetrying(const char* path, int flags, mode_t mode) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-ssize_t readRetrying(int fd, char* buf, std::size_t size) {
-    ssize_t n;
-    do {
-        n = ::read(fd, buf, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool syncFolder(const fs::path& folder) {
     int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,12 +1,11 @@
 #pragma once
-// The file-system steps the settings store is made of: reads and writes that retry after a
-// signal, syncs, copies and renames aside that never replace an earlier one, temp names, who
-// may read a file (owner, mode, ACL), the advisory lock and following symlinks. Each step says
-// what went wrong; the store decides what that means and what to log.
+// The file-system steps the settings store is made of: syncs, copies and renames aside that
+// never replace an earlier one, temp names, who may read a file (owner, mode, ACL), the
+// advisory lock and following symlinks. Each step says what went wrong; the store decides what
+// that means and what to log.
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +13,6 @@
 
 namespace engine::store_files {
 
-int openRetrying(const char* path, int flags, mode_t mode = 0);
-ssize_t readRetrying(int fd, char* buf, std::size_t size);
-bool writeAll(int fd, const char* data, std::size_t size);
 // Makes a rename or create in the folder survive power loss.
 bool syncFolder(const std::filesystem::path& folder);
 
