@@ -230,21 +230,18 @@ void logRejections(Loader& loader) {
     }
 }
 
-std::string failedStep(const char* step, const std::filesystem::path& what, int err) {
-    return std::string(step) + " " + printable(what) + ": " + std::strerror(err);
-}
-
 std::string failedStep(const store_files::Failure& failed) {
-    if (failed.lastTaken.empty()) return failedStep(failed.step, failed.file, failed.error);
-    return std::string(failed.step) + " " + printable(failed.file) + " to " + printable(failed.lastTaken.filename()) +
-           ", all " + std::to_string(store_files::kMaxTempTries) + " temp names taken: " + std::strerror(failed.error);
+    std::string why = std::string(failed.step) + " " + printable(failed.file);
+    if (!failed.lastTaken.empty()) {
+        why += " to " + printable(failed.lastTaken.filename()) + ", all " +
+               std::to_string(store_files::kMaxTempTries) + " temp names taken";
+    }
+    return why + ": " + std::strerror(failed.error);
 }
-
-const char* asideError(int err) { return err == EEXIST ? "too many copies kept aside" : std::strerror(err); }
 
 // A copy's own name taken is every copy name taken; taken temp names say so themselves.
 std::string asideError(const store_files::Failure& failed) {
-    return failed.error == EEXIST && failed.lastTaken.empty() ? asideError(failed.error) : failedStep(failed);
+    return failed.error == EEXIST && failed.lastTaken.empty() ? "too many copies kept aside" : failedStep(failed);
 }
 
 }  // namespace
@@ -349,15 +346,15 @@ SettingsStore::State SettingsStore::readFile() {
 // An oversized file is renamed to the first free FILE.oversized-N: a copy of gigabytes would
 // take as long again and as much disk.
 SettingsStore::State SettingsStore::setOversizedAside(long long size) {
-    int err = 0;
-    if (auto aside = store_files::renameAside(file_, ".oversized", err)) {
+    store_files::Failure failed;
+    if (auto aside = store_files::renameAside(file_, ".oversized", failed)) {
         log("settings: %s is %lld bytes, far more than a store holds; kept as %s, starting empty",
             printable(file_).c_str(), size, printable(*aside).c_str());
         return state_;
     }
     log("settings: %s is %lld bytes, far more than a store holds, and could not be kept aside (%s); "
         "starting empty, the file is kept as it is",
-        printable(file_).c_str(), size, asideError(err));
+        printable(file_).c_str(), size, asideError(failed).c_str());
     return keptAsItIs(printable(file_) + " is far more than a store holds; it is kept as it is");
 }
 
@@ -500,43 +497,27 @@ bool SettingsStore::writeFile() {
     }
 
     // A save keeps who may read the file and who owns it; a new store is made as any file is.
-    struct stat old {};
-    const bool replacing = ::lstat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    std::string acl;
-    if (replacing) {
-        if (const int err = store_files::readAcl(file_, acl))
-            return notSaved("failed", failedStep("getxattr", file_, err));
-    }
-    std::filesystem::path tmp;
+    std::optional<store_files::Access> old;
     store_files::Failure failed;
-    const int fd = store_files::createTempWithAccessOf(file_, replacing ? &old : nullptr, acl, tmp, failed);
+    if (!store_files::readAccess(file_, old, failed)) return notSaved("failed", failedStep(failed));
+    std::filesystem::path tmp;
+    const int fd = store_files::createTempWithAccessOf(file_, old ? &*old : nullptr, tmp, failed);
     if (fd < 0) return notSaved("failed", failedStep(failed));
-    const char* step = nullptr;
-    int err = 0;
-    if (!file_io::writeAll(fd, text.data(), text.size())) {
-        step = "write";
-        err = errno;
-    }
-    if (!step && ::fsync(fd) != 0) {
-        step = "fsync";
-        err = errno;
-    }
-    if (::close(fd) != 0 && !step) {
-        step = "close";
-        err = errno;
-    }
-    if (step) {
+    if (!file_io::writeAll(fd, text.data(), text.size())) failed = {"write", errno, tmp};
+    if (!failed.step && ::fsync(fd) != 0) failed = {"fsync", errno, tmp};
+    if (::close(fd) != 0 && !failed.step) failed = {"close", errno, tmp};
+    if (failed.step) {
         ::unlink(tmp.c_str());
-        return notSaved("failed", failedStep(step, tmp, err));
+        return notSaved("failed", failedStep(failed));
     }
     // The old file stays whole until this single step replaces it.
     if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        err = errno;
+        failed = {"rename", errno, file_};
         ::unlink(tmp.c_str());
-        return notSaved("failed", failedStep("rename", file_, err));
+        return notSaved("failed", failedStep(failed));
     }
     const std::filesystem::path folder = store_files::folderOf(file_);
-    if (!store_files::syncFolder(folder)) return notSaved("failed", failedStep("fsync", folder, errno));
+    if (!store_files::syncFolder(folder)) return notSaved("failed", failedStep({"fsync", errno, folder}));
     return true;
 }
 

@@ -136,9 +136,8 @@ std::uint32_t littleEndian(const std::string& bytes, std::size_t at, std::size_t
     return value;
 }
 
-// Where the new file's group is another, the ACL narrowed as the mode is: the group entry gets
-// nothing, others only what both they and the old group (masked) had. False where it does
-// not parse.
+// The ACL for a file whose group could not be kept (createTempWithAccessOf says how). False
+// where it does not parse.
 bool narrowAcl(std::string& acl) {
     if (acl.size() < kAclHeaderBytes || (acl.size() - kAclHeaderBytes) % kAclEntryBytes != 0 ||
         littleEndian(acl, 0, 4) != kAclVersion)
@@ -180,6 +179,48 @@ int readAclWith(const Get& get, std::string& acl) {
         // ERANGE: it grew since it was measured.
         if (errno != ERANGE) return errno;
     }
+}
+
+int readAcl(const fs::path& file, std::string& acl) {
+    return readAclWith(
+        [&file](void* buf, std::size_t size) { return ::lgetxattr(file.c_str(), kAclAttribute, buf, size); }, acl);
+}
+
+int readAcl(int fd, std::string& acl) {
+    return readAclWith([fd](void* buf, std::size_t size) { return ::fgetxattr(fd, kAclAttribute, buf, size); }, acl);
+}
+
+Access accessOf(const struct stat& st) { return {st.st_uid, st.st_gid, st.st_mode, {}}; }
+
+// Gives the file open on fd, named tmp, the access from (createTempWithAccessOf says how).
+bool takeAccessOf(int fd, const fs::path& tmp, const Access& from, Failure& failed) {
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0) {
+        failed = {"fstat", errno, tmp};
+        return false;
+    }
+    bool groupKept = mine.st_gid == from.group;
+    if (mine.st_uid != from.owner || !groupKept) {
+        groupKept = ::fchown(fd, from.owner, from.group) == 0 || ::fchown(fd, static_cast<uid_t>(-1), from.group) == 0;
+    }
+    mode_t mode = from.mode & 0777;
+    if (!groupKept) mode = (mode & 0700) | (mode & (mode >> 3) & 07);
+    if (::fchmod(fd, mode) != 0) {
+        failed = {"chmod", errno, tmp};
+        return false;
+    }
+    if (from.acl.empty()) return true;
+    // After the mode, which would otherwise rewrite its mask; before a byte is written.
+    std::string given = from.acl;
+    if (!groupKept && !narrowAcl(given)) {
+        failed = {"setxattr", EINVAL, tmp};
+        return false;
+    }
+    if (::fsetxattr(fd, kAclAttribute, given.data(), given.size(), 0) != 0) {
+        failed = {"setxattr", errno, tmp};
+        return false;
+    }
+    return true;
 }
 
 struct HeldLock {
@@ -262,56 +303,36 @@ int createTemp(const fs::path& file, mode_t mode, fs::path& tmp, Failure& failed
     return -1;
 }
 
-int readAcl(const fs::path& file, std::string& acl) {
-    return readAclWith(
-        [&file](void* buf, std::size_t size) { return ::lgetxattr(file.c_str(), kAclAttribute, buf, size); }, acl);
+bool readAccess(const fs::path& file, std::optional<Access>& access, Failure& failed) {
+    access.reset();
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    access = accessOf(st);
+    if (const int err = readAcl(file, access->acl)) {
+        failed = {"getxattr", err, file};
+        return false;
+    }
+    return true;
 }
 
-int readAcl(int fd, std::string& acl) {
-    return readAclWith([fd](void* buf, std::size_t size) { return ::fgetxattr(fd, kAclAttribute, buf, size); }, acl);
+bool readAccess(int fd, const fs::path& file, Access& access, Failure& failed) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        failed = {"fstat", errno, file};
+        return false;
+    }
+    access = accessOf(st);
+    if (const int err = readAcl(fd, access.acl)) {
+        failed = {"getxattr", err, file};
+        return false;
+    }
+    return true;
 }
 
-const char* takeAccessOf(int fd, const struct stat& from, const std::string& acl, int& error) {
-    struct stat mine {};
-    if (::fstat(fd, &mine) != 0) {
-        error = errno;
-        return "fstat";
-    }
-    bool groupKept = mine.st_gid == from.st_gid;
-    if (mine.st_uid != from.st_uid || !groupKept) {
-        // Only root may give a file away; a member of the group may still give it the group.
-        groupKept =
-            ::fchown(fd, from.st_uid, from.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) == 0;
-    }
-    mode_t mode = from.st_mode & 0777;
-    // With another group, that group gets nothing and others only what both others and the old
-    // group had: nobody may read what the old file kept from them.
-    if (!groupKept) mode = (mode & 0700) | (mode & (mode >> 3) & 07);
-    if (::fchmod(fd, mode) != 0) {
-        error = errno;
-        return "chmod";
-    }
-    if (acl.empty()) return nullptr;
-    // After the mode, which would otherwise rewrite its mask; before a byte is written.
-    std::string given = acl;
-    if (!groupKept && !narrowAcl(given)) {
-        error = EINVAL;
-        return "setxattr";
-    }
-    if (::fsetxattr(fd, kAclAttribute, given.data(), given.size(), 0) != 0) {
-        error = errno;
-        return "setxattr";
-    }
-    return nullptr;
-}
-
-int createTempWithAccessOf(const fs::path& file, const struct stat* from, const std::string& acl, fs::path& tmp,
-                           Failure& failed) {
+int createTempWithAccessOf(const fs::path& file, const Access* from, fs::path& tmp, Failure& failed) {
     const int fd = createTemp(file, from ? 0600 : 0644, tmp, failed);
     if (fd < 0 || !from) return fd;
-    int err = 0;
-    if (const char* step = takeAccessOf(fd, *from, acl, err)) {
-        failed = {step, err, tmp};
+    if (!takeAccessOf(fd, tmp, *from, failed)) {
         ::close(fd);
         ::unlink(tmp.c_str());
         return -1;
@@ -354,22 +375,14 @@ std::optional<fs::path> syncedEarlierCopyAside(int fd, const fs::path& file, con
 
 std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::string& suffix, Failure& failed) {
     failed = {};
-    struct stat source {};
-    std::string acl;
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         failed = {"lseek", errno, file};
         return std::nullopt;
     }
-    if (::fstat(fd, &source) != 0) {
-        failed = {"fstat", errno, file};
-        return std::nullopt;
-    }
-    if (const int err = readAcl(fd, acl)) {
-        failed = {"getxattr", err, file};
-        return std::nullopt;
-    }
+    Access source;
+    if (!readAccess(fd, file, source, failed)) return std::nullopt;
     fs::path tmp;
-    const int out = createTempWithAccessOf(file, &source, acl, tmp, failed);
+    const int out = createTempWithAccessOf(file, &source, tmp, failed);
     if (out < 0) return std::nullopt;
     std::vector<char> buf(kCopyChunk);
     while (!failed.step) {
@@ -408,14 +421,20 @@ std::optional<fs::path> copyAside(int fd, const fs::path& file, const std::strin
     return copy;
 }
 
-std::optional<fs::path> renameAside(const fs::path& file, const std::string& suffix, int& error) {
+std::optional<fs::path> renameAside(const fs::path& file, const std::string& suffix, Failure& failed) {
+    failed = {};
+    int err = 0;
     auto aside = placeAside(
-        file, suffix, [&file](const fs::path& candidate) { return renameNoReplace(file, candidate); }, error);
+        file, suffix, [&file](const fs::path& candidate) { return renameNoReplace(file, candidate); }, err);
+    if (!aside) {
+        failed = {"rename", err, file};
+        return aside;
+    }
     // Where the name cannot be given back either, the file stands aside as the log says.
-    if (aside && !syncFolder(folderOf(file))) {
-        const int err = errno;
+    if (!syncFolder(folderOf(file))) {
+        err = errno;
         if (renameNoReplace(*aside, file) == 0) {
-            error = err;
+            failed = {"fsync", err, folderOf(file)};
             aside.reset();
         }
     }

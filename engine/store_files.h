@@ -47,27 +47,31 @@ inline constexpr int kMaxTempTries = 100;
 // through a link, so nothing is written through a name planted there; a taken name is
 // passed over for the next. The descriptor with its name in tmp, or -1 with why in failed.
 int createTemp(const std::filesystem::path& file, mode_t mode, std::filesystem::path& tmp, Failure& failed);
-// The access ACL of the file named (never through a link) or open on fd, as the bytes of its
-// system.posix_acl_access attribute; empty where the file has none or its file system keeps
-// none. 0, or the errno of getxattr.
-int readAcl(const std::filesystem::path& file, std::string& acl);
-int readAcl(int fd, std::string& acl);
-// Gives the file open on fd the access of the file it stands in for (its stat, and its ACL
-// from readAcl): its owner and group where this process may (as root; a member of the group
-// may still give it the group), its permission bits (setuid, setgid and sticky dropped), then
-// its ACL where it has one. Where the group cannot be given, the new group gets nothing and
-// others only what both others and the old group had, so nobody may read what the old file
-// kept from them: in the mode, and in the ACL (its group entry emptied, its other entry cut to
-// what the old group's entry, masked, allowed too; named entries and the mask kept). An ACL
-// that does not parse there fails as EINVAL. Null, or the step that failed ("fstat", "chmod",
-// "setxattr") with its errno in error.
-const char* takeAccessOf(int fd, const struct stat& from, const std::string& acl, int& error);
-// A temp file beside file (createTemp) that has the access of the file it stands in for, from
-// and its ACL (takeAccessOf), before a byte is written to it: owner-only until then, never
-// readable more widely. With no from, a new file made 0644 as any new file is. The descriptor
-// with its name in tmp, or -1 with why in failed and no temp file left behind.
-int createTempWithAccessOf(const std::filesystem::path& file, const struct stat* from, const std::string& acl,
-                           std::filesystem::path& tmp, Failure& failed);
+// Who may read a file: its owner, group and permission bits, and its access ACL as the bytes
+// of its system.posix_acl_access attribute (empty where it has none or its file system keeps
+// none).
+struct Access {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::string acl;
+};
+// The access of the regular file at file, never through a link: nothing where no regular file
+// stands there. False with why in failed where it cannot be read.
+bool readAccess(const std::filesystem::path& file, std::optional<Access>& access, Failure& failed);
+// The access of the file open on fd, which file names.
+bool readAccess(int fd, const std::filesystem::path& file, Access& access, Failure& failed);
+// A temp file beside file (createTemp) that has the access from before a byte is written to
+// it, and is owner-only until then: from's owner and group where this process may give them
+// (as root; a member of the group may still give it the group), its permission bits (setuid,
+// setgid and sticky dropped) and its ACL where it has one. Where the group cannot be given,
+// nobody may read what from kept from them: the new group gets nothing, and others only what
+// both others and from's group had (in the mode, its group bits; in the ACL, its group entry
+// under its mask, while named entries and the mask stay). With no from, a new file made 0644
+// as any new file is. The descriptor with its name in tmp, or -1 with why in failed and no
+// temp file left behind.
+int createTempWithAccessOf(const std::filesystem::path& file, const Access* from, std::filesystem::path& tmp,
+                           Failure& failed);
 // Removes what writes beside file left when they never reached their rename: only names
 // tempFileFor gives. A folder that cannot be read to its end is left as far as it was read.
 // Only the lock holder may call it.
@@ -79,7 +83,7 @@ void removeLeftoverTemps(const std::filesystem::path& file);
 std::optional<std::filesystem::path> syncedEarlierCopyAside(int fd, const std::filesystem::path& file,
                                                             const std::string& suffix);
 // Copies what fd holds, from its start, to the first free FILE + suffix + "-N", with the
-// access (takeAccessOf) of the file fd is open on. The copy is written under a temp name and
+// access (createTempWithAccessOf) of the file fd is open on. The copy is written under a temp name and
 // synced before it takes its name, and its folder is synced after, so it is whole or reported
 // as failed, and a failed one is removed again; it never replaces an earlier copy. Returns the
 // name, or nothing with why in failed (step "link" with EEXIST: every copy name is taken).
@@ -87,9 +91,10 @@ std::optional<std::filesystem::path> copyAside(int fd, const std::filesystem::pa
                                                Failure& failed);
 // Renames file to the first free FILE + suffix + "-N", never replacing one. When the
 // folder cannot be synced after, the file is given its name back and the rename fails
-// (where that rename fails too, the file stays aside and the rename stands).
+// (where that rename fails too, the file stays aside and the rename stands). Returns the name,
+// or nothing with why in failed (step "rename" with EEXIST: every name is taken).
 std::optional<std::filesystem::path> renameAside(const std::filesystem::path& file, const std::string& suffix,
-                                                 int& error);
+                                                 Failure& failed);
 
 enum class Lock {
     Held,
