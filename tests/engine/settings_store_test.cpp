@@ -639,7 +639,8 @@ std::string aclBytes(std::initializer_list<AclEntry> entries) {
 std::string aclOf(const fs::path& file) {
     std::string acl(4096, '\0');
     const ssize_t size = ::lgetxattr(file.c_str(), kAclAttribute, acl.data(), acl.size());
-    EXPECT_TRUE(size >= 0 || errno == ENODATA) << file << ": " << std::strerror(errno);
+    // ENOTSUP: its file system keeps no ACLs, so it has none.
+    EXPECT_TRUE(size >= 0 || errno == ENODATA || errno == ENOTSUP) << file << ": " << std::strerror(errno);
     acl.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
     return acl;
 }
