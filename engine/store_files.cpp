@@ -203,6 +203,12 @@ bool takeAccessOf(int fd, const fs::path& tmp, const Access& from, Failure& fail
     if (mine.st_uid != from.owner || !groupKept) {
         groupKept = ::fchown(fd, from.owner, from.group) == 0 || ::fchown(fd, static_cast<uid_t>(-1), from.group) == 0;
     }
+    // A file with no ACL of its own has none here either: what the folder's default gave the
+    // temp file would let the users it names in. Before the mode, which is then all there is.
+    if (from.acl.empty() && ::fremovexattr(fd, kAclAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        failed = {"removexattr", errno, tmp};
+        return false;
+    }
     mode_t mode = from.mode & 0777;
     if (!groupKept) mode = (mode & 0700) | (mode & (mode >> 3) & 07);
     if (::fchmod(fd, mode) != 0) {

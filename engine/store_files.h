@@ -64,11 +64,12 @@ bool readAccess(int fd, const std::filesystem::path& file, Access& access, Failu
 // A temp file beside file (createTemp) that has the access from before a byte is written to
 // it, and is owner-only until then: from's owner and group where this process may give them
 // (as root; a member of the group may still give it the group), its permission bits (setuid,
-// setgid and sticky dropped) and its ACL where it has one. Where the group cannot be given,
-// nobody may read what from kept from them: the new group gets nothing, and others only what
-// both others and from's group had (in the mode, its group bits; in the ACL, its group entry
-// under its mask, while named entries and the mask stay). With no from, a new file made 0644
-// as any new file is. The descriptor with its name in tmp, or -1 with why in failed and no
+// setgid and sticky dropped) and its ACL, or no ACL where from has none, whatever the folder's
+// default would give. Where the group cannot be given, nobody may read what from kept from
+// them: the new group gets nothing, and others only what both others and from's group had (in
+// the mode, its group bits; in the ACL, its group entry under its mask, while named entries
+// and the mask stay). With no from, a new file made 0644 as any new file is, the folder's
+// default ACL included. The descriptor with its name in tmp, or -1 with why in failed and no
 // temp file left behind.
 int createTempWithAccessOf(const std::filesystem::path& file, const Access* from, std::filesystem::path& tmp,
                            Failure& failed);

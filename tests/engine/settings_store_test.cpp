@@ -609,6 +609,8 @@ private:
 };
 
 constexpr const char* kAclAttribute = "system.posix_acl_access";
+// What a folder gives the files made in it.
+constexpr const char* kDefaultAclAttribute = "system.posix_acl_default";
 
 // ACL entry tags, and the id the kernel gives the entries that name nobody.
 constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
@@ -645,9 +647,9 @@ std::string aclOf(const fs::path& file) {
     return acl;
 }
 
-// Gives the file an access ACL; false where its file system keeps none.
-[[nodiscard]] bool putAcl(const fs::path& file, const std::string& acl) {
-    if (::lsetxattr(file.c_str(), kAclAttribute, acl.data(), acl.size(), 0) == 0) return true;
+// Gives the file an access ACL (or a folder its default one); false where its file system keeps none.
+[[nodiscard]] bool putAcl(const fs::path& file, const std::string& acl, const char* attribute = kAclAttribute) {
+    if (::lsetxattr(file.c_str(), attribute, acl.data(), acl.size(), 0) == 0) return true;
     EXPECT_EQ(errno, ENOTSUP) << file << ": " << std::strerror(errno);
     return false;
 }
@@ -656,6 +658,10 @@ std::string aclOf(const fs::path& file) {
 const std::string kAclKeepingTheGroupOut =
     aclBytes({{kUserObj, 6}, {kUser, 4, 65533}, {kGroupObj, 0}, {kMask, 4}, {kOther, 0}});
 
+// A folder default that lets another user read and write what is made in the folder.
+const std::string kFolderDefaultLettingAnotherUserIn =
+    aclBytes({{kUserObj, 7}, {kUser, 6, 65533}, {kGroupObj, 5}, {kMask, 7}, {kOther, 0}});
+
 struct AccessCase {
     std::string name;
     mode_t mode;   // the store's before the start; 0: there is no store yet
@@ -663,6 +669,7 @@ struct AccessCase {
     std::string bytes = "coins=5\n";
     bool otherUser = false;  // the store belongs to another user, and the test runs as root
     std::string acl = "";    // the store's access ACL, which every save and copy has too; empty: none
+    std::string folderDefaultAcl = "";  // given to the folder once the store is there; empty: none
 };
 
 void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
@@ -689,6 +696,8 @@ TEST_P(StoreAccessTest, SavesAndCopiesKeepWhoMayReadAndOwnTheFile) {
         ASSERT_EQ(::chmod(file_.c_str(), c.mode), 0);
         if (!c.acl.empty() && !putAcl(file_, c.acl)) GTEST_SKIP() << "no ACLs on this file system";
     }
+    if (!c.folderDefaultAcl.empty() && !putAcl(dir_, c.folderDefaultAcl, kDefaultAclAttribute))
+        GTEST_SKIP() << "no ACLs on this file system";
     auto expectKept = [&](const fs::path& file) {
         const struct stat st = statOf(file);
         EXPECT_TRUE(S_ISREG(st.st_mode)) << file;
@@ -722,7 +731,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AccessCase{"AnotherUsersDamagedStoreSavedAsRoot", 0640, 0640, kDamaged, true},
                       // Without its ACL the group would read it, and the other user no longer could.
                       AccessCase{"AclKeepsTheGroupOutOfADamagedStoreAndItsCopy", 0640, 0640, kDamaged, false,
-                                 kAclKeepingTheGroupOut}),
+                                 kAclKeepingTheGroupOut},
+                      // The folder's default would let the user it names read the store and its copy.
+                      AccessCase{"StoreWithoutAnAclInAFolderWithADefaultOne", 0640, 0640, kDamaged, false, "",
+                                 kFolderDefaultLettingAnotherUserIn},
+                      // Made as any new file is: the folder's default, masked by the mode asked for.
+                      AccessCase{"NewStoreInAFolderWithADefaultAcl", 0, 0640, "coins=5\n", false,
+                                 aclBytes({{kUserObj, 6}, {kUser, 6, 65533}, {kGroupObj, 5}, {kMask, 4}, {kOther, 0}}),
+                                 kFolderDefaultLettingAnotherUserIn}),
     [](const auto& param) { return param.param.name; });
 
 // A user outside the store's group saves: the group cannot be given, so the new one gets
