@@ -732,6 +732,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without its ACL the group would read it, and the other user no longer could.
                       AccessCase{"AclKeepsTheGroupOutOfADamagedStoreAndItsCopy", 0640, 0640, kDamaged, false,
                                  kAclKeepingTheGroupOut},
+                      // Others may read what the group may not: kept so, as the group is kept too.
+                      AccessCase{"AclOfAKeptGroupIsNotNarrowed", 0664, 0664, "coins=5\n", false,
+                                 aclBytes({{kUserObj, 6}, {kUser, 6, 65533}, {kGroupObj, 0}, {kMask, 6}, {kOther, 4}})},
                       // The folder's default would let the user it names read the store and its copy.
                       AccessCase{"StoreWithoutAnAclInAFolderWithADefaultOne", 0640, 0640, kDamaged, false, "",
                                  kFolderDefaultLettingAnotherUserIn},
@@ -790,7 +793,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NarrowedCase{
                           "WithAnAcl", 0755,
                           aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 4}, {kMask, 5}, {kOther, 5}}), 0754,
-                          aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 0}, {kMask, 5}, {kOther, 4}})}),
+                          aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 0}, {kMask, 5}, {kOther, 4}})},
+                      // The old group had what its entry and the mask both allow: r-x under rw- is r--.
+                      NarrowedCase{
+                          "GroupEntryUnderAMaskOfItsOwn", 0767,
+                          aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 5}, {kMask, 6}, {kOther, 7}}), 0764,
+                          aclBytes({{kUserObj, 7}, {kUser, 4, 65533}, {kGroupObj, 0}, {kMask, 6}, {kOther, 4}})}),
     [](const auto& param) { return param.param.name; });
 
 // The names this process gives its next temp files beside a file: "FILE.tmp-PID-N", N counting up.
