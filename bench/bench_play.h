@@ -1,7 +1,12 @@
 #pragma once
 // What the benchmarks share: a folder removed when the program ends, a game on a fresh store,
-// a quiet trace, and the timing of a whole script in game seconds per wall second.
+// a quiet trace, the timing of a whole script in game seconds per wall second, and the runner
+// program's peak memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,9 +15,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "hosts/headless/runner.h"
+
+extern char** environ;
 
 namespace benchplay {
 
@@ -79,6 +87,35 @@ inline double time_script(benchmark::State& state, const std::string& name, cons
     state.counters["game_s_per_wall_s"] = game_seconds / wall.count();
     state.counters["game_s"] = per_iteration;
     return per_iteration;
+}
+
+// One run of the headless runner in a process of its own, its trace to /dev/null.
+struct ChildRun {
+    long max_rss_kb = 0;  // its peak resident size
+    double wall_s = 0;
+};
+
+inline ChildRun run_runner(std::vector<std::string> args) {
+    std::string bin = DRAVOLIN_HEADLESS_BIN;
+    std::vector<char*> argv{bin.data()};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + bin);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string command = bin;
+        for (const std::string& arg : args) command += " " + arg;
+        throw std::runtime_error("the headless runner failed: " + command);
+    }
+    return {usage.ru_maxrss, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
 }
 
 }  // namespace benchplay

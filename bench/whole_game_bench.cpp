@@ -3,13 +3,7 @@
 // the headless runner playing it (target under 16 MB). The script is recorded once by touching
 // the nodes where they stand, then replayed.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -22,8 +16,6 @@
 #include "screens/HelloWorld.h"
 #include "screens/case_screen.h"
 #include "screens/level_selection.h"
-
-extern char** environ;
 
 namespace {
 
@@ -80,39 +72,17 @@ std::string record_whole_game() {
     return Recorder(runner).play_whole_game();
 }
 
-// The headless runner, in a process of its own, plays the script; its peak resident size in
-// kilobytes, and its wall time.
-struct ChildRun {
-    long max_rss_kb = 0;
-    double wall_s = 0;
-};
-
-ChildRun run_headless(const std::string& script) {
+// The headless runner, in a process of its own, plays the script.
+benchplay::ChildRun run_headless(const std::string& script) {
     const std::filesystem::path script_file = bench_dir() / "whole_game.script";
     std::ofstream(script_file) << script;
-    const std::string store = fresh_store("child").store;
-    std::string bin = DRAVOLIN_HEADLESS_BIN, arg_script = "--script", arg_store = "--store";
-    std::string script_path = script_file.string(), store_path = store;
-    char* argv[] = {bin.data(), arg_script.data(), script_path.data(), arg_store.data(), store_path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + bin);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the headless runner failed on the whole-game script");
-    return {usage.ru_maxrss, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    return benchplay::run_runner({"--script", script_file.string(), "--store", fresh_store("child").store});
 }
 
 void BM_WholeGameWalk(benchmark::State& state) {
     const std::string script = record_whole_game();
     const double game_s = benchplay::time_script(state, "replay", "", script);
-    const ChildRun child = run_headless(script);
+    const benchplay::ChildRun child = run_headless(script);
     state.counters["runner_game_s_per_wall_s"] = game_s / child.wall_s;
     state.counters["runner_peak_MB"] = double(child.max_rss_kb) / 1024.0;
     state.SetLabel("boot to the end panel of case 7 level 3: 21 levels solved, every menu on the way");
