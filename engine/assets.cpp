@@ -16,19 +16,71 @@ namespace engine {
 
 namespace {
 
-// The file's bytes, read on its descriptor: a read that fails (a folder opens, then fails its
-// first read) is then an error with every standard library. 0, or the failing call's errno.
-int readWhole(const std::filesystem::path& file, std::string& text) {
-    const int fd = file_io::openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = file_io::readRetrying(fd, chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<std::size_t>(n));
-    const int err = n < 0 ? errno : 0;
-    ::close(fd);
-    return err;
-}
+using Sizes = std::map<std::string, Size, std::less<>>;
+
+// White space as >> skips it in the classic locale, a '\r' before the newline included.
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A table's lines as its bytes come, read as getline and >> read them. A line keeps only what
+// >> can reach: its first three words, white space between them as one space. A note after
+// '#' and whatever follows the third word are dropped as they come, so however long a line
+// runs, it holds no more than its name and two numbers.
+class TableLines {
+public:
+    explicit TableLines(Sizes& into) : into_(into) {}
+
+    void take(const char* bytes, std::size_t size) {
+        const char* const end = bytes + size;
+        for (const char* p = bytes; p < end; ++p) {
+            if (*p == '\n') {
+                endLine();
+                continue;
+            }
+            open_ = true;
+            if (dropping_) {
+                const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+                if (!nl) return;
+                p = nl - 1;
+            } else if (*p == '#') {
+                dropping_ = true;
+            } else if (!blank(*p)) {
+                kept_ += *p;
+            } else if (!kept_.empty() && kept_.back() != ' ') {
+                kept_ += ' ';
+                dropping_ = ++words_ == 3;
+            }
+        }
+    }
+
+    // A last line without its newline is a line.
+    void finish() {
+        if (open_) endLine();
+    }
+
+private:
+    void endLine() {
+        ++number_;
+        std::istringstream fields(kept_);
+        std::string name;
+        float w = 0, h = 0;
+        if (fields >> name) {
+            if (!(fields >> w >> h) || w < 0 || h < 0)
+                log("picture sizes: line %d rejected", number_);
+            else
+                into_[name] = {w, h};
+        }
+        kept_.clear();
+        words_ = 0;
+        dropping_ = open_ = false;
+    }
+
+    Sizes& into_;
+    std::string kept_;
+    int words_ = 0;          // words of kept_ that a blank has ended
+    bool dropping_ = false;  // in a note, or past the third word, until the newline
+    bool open_ = false;      // bytes have come since the last newline
+    int number_ = 0;
+};
 
 }  // namespace
 
@@ -37,29 +89,31 @@ AssetCatalog& AssetCatalog::instance() {
     return catalog;
 }
 
+// Read on its descriptor: a read that fails (a folder opens, then fails its first read) is then
+// an error with every standard library. The table's sizes count only once it has been read whole.
 bool AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
-    std::string text;
-    if (const int err = readWhole(file, text); err != 0) {
+    int err = 0;
+    Sizes loaded;
+    if (const int fd = file_io::openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); fd < 0) {
+        err = errno;
+    } else {
+        TableLines lines(loaded);
+        char chunk[16 * 1024];
+        ssize_t n;
+        while ((n = file_io::readRetrying(fd, chunk, sizeof chunk)) > 0) lines.take(chunk, static_cast<std::size_t>(n));
+        if (n < 0)
+            err = errno;
+        else
+            lines.finish();
+        ::close(fd);
+    }
+    if (err != 0) {
         log("picture sizes: cannot read %s (%s)", printable(file).c_str(), std::strerror(err));
         return false;
     }
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream fields(line);
-        std::string name;
-        float w = 0, h = 0;
-        if (!(fields >> name)) continue;
-        if (!(fields >> w >> h) || w < 0 || h < 0) {
-            log("picture sizes: line %d rejected", number);
-            continue;
-        }
-        table_[name] = {w, h};
-    }
+    // The names this table gives take its sizes; the others keep theirs.
+    loaded.merge(table_);
+    table_.swap(loaded);
     return true;
 }
 

@@ -15,7 +15,8 @@ class AssetCatalog {
 public:
     static AssetCatalog& instance();
 
-    // Returns false (and logs) when the table cannot be read; bad lines are logged and skipped.
+    // Reads the table as its bytes come; bad lines are logged and skipped. When it cannot be
+    // read, logs why and returns false, the sizes left as they were.
     bool loadSizeTable(const std::filesystem::path& file);
     void setAssetFolder(const std::filesystem::path& folder) { folder_ = folder; }
     void setSize(std::string_view picture, Size size);
