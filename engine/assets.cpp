@@ -91,7 +91,7 @@ AssetCatalog& AssetCatalog::instance() {
 
 // Read on its descriptor: a read that fails (a folder opens, then fails its first read) is then
 // an error with every standard library. The table's sizes count only once it has been read whole.
-bool AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
+std::error_code AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
     int err = 0;
     Sizes loaded;
     if (const int fd = file_io::openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); fd < 0) {
@@ -109,12 +109,12 @@ bool AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
     }
     if (err != 0) {
         log("picture sizes: cannot read %s (%s)", printable(file).c_str(), std::strerror(err));
-        return false;
+        return {err, std::generic_category()};
     }
     // The names this table gives take its sizes; the others keep theirs.
     loaded.merge(table_);
     table_.swap(loaded);
-    return true;
+    return {};
 }
 
 void AssetCatalog::setSize(std::string_view picture, Size size) { table_[std::string(picture)] = size; }

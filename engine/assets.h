@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "engine/geometry.h"
 
@@ -16,8 +17,8 @@ public:
     static AssetCatalog& instance();
 
     // Reads the table as its bytes come; bad lines are logged and skipped. When it cannot be
-    // read, logs why and returns false, the sizes left as they were.
-    bool loadSizeTable(const std::filesystem::path& file);
+    // read, logs why and returns the error (its errno), the sizes left as they were.
+    [[nodiscard]] std::error_code loadSizeTable(const std::filesystem::path& file);
     void setAssetFolder(const std::filesystem::path& folder) { folder_ = folder; }
     void setSize(std::string_view picture, Size size);
     std::optional<Size> sizeOf(std::string_view picture) const;

@@ -46,7 +46,7 @@ JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(openStore)(JNIEnv* env, jclass, jb
 // Test aid: picture sizes from a size table ("name width height" a line), as the headless runner
 // has them, where no asset folder stands behind the catalogue. False when it cannot be read.
 JNIEXPORT jboolean JNICALL DRAVOLIN_ENGINE_NATIVE(loadSizeTable)(JNIEnv* env, jclass, jbyteArray path) {
-    return engine::AssetCatalog::instance().loadSizeTable(to_string(env, path)) ? JNI_TRUE : JNI_FALSE;
+    return engine::AssetCatalog::instance().loadSizeTable(to_string(env, path)) ? JNI_FALSE : JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL DRAVOLIN_ENGINE_NATIVE(surfaceCreated)(JNIEnv*, jclass, jint width, jint height) {

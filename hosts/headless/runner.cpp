@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -103,16 +104,18 @@ std::string temp_folder() {
 std::string load_sizes(const Options& options) {
     auto& catalog = engine::AssetCatalog::instance();
     catalog.clear();
+    auto load = [&catalog](const fs::path& table) -> std::string {
+        if (const std::error_code ec = catalog.loadSizeTable(table))
+            return "cannot read the picture sizes " + printable(table) + " (" + ec.message() + ")";
+        return {};
+    };
     if (!options.assets.empty()) {
         std::error_code ec;
         if (!fs::is_directory(options.assets, ec)) return "no asset folder " + printable(options.assets);
         catalog.setAssetFolder(options.assets);
         return {};
     }
-    if (!options.sizes.empty()) {
-        if (!catalog.loadSizeTable(options.sizes)) return "cannot read the picture sizes " + printable(options.sizes);
-        return {};
-    }
+    if (!options.sizes.empty()) return load(options.sizes);
     std::vector<fs::path> tables;
     std::error_code ec;
     // The increment that reports an error: a folder read failing part way would otherwise throw.
@@ -123,7 +126,7 @@ std::string load_sizes(const Options& options) {
         return "cannot read the picture sizes in " + printable(DRAVOLIN_DEFAULT_SIZES) + " (" + ec.message() + ")";
     std::sort(tables.begin(), tables.end());
     for (const auto& table : tables)
-        if (!catalog.loadSizeTable(table)) return "cannot read the picture sizes " + printable(table);
+        if (std::string error = load(table); !error.empty()) return error;
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -36,10 +37,11 @@ protected:
         fs::remove_all(dir);
     }
 
+    // True when the table loads.
     bool load(const std::string& table) {
         const fs::path file = dir / "table.txt";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << table;
-        return catalog.loadSizeTable(file);
+        return !catalog.loadSizeTable(file);
     }
     void expect_sizes(const Expected& expected) const {
         for (const auto& [name, size] : expected) EXPECT_EQ(catalog.sizeOf(name), size) << name;
@@ -139,21 +141,22 @@ TEST_F(SizeTableTest, LaterTableGivesItsNamesTheirSizesAndKeepsTheOthers) {
 struct Refused {
     const char* name;
     fs::path table;
+    std::errc error;
     std::string why;
 };
 
 TEST_F(SizeTableTest, TableThatCannotBeReadIsRefusedAndSaysWhy) {
     const Refused cases[] = {
-        {"missing", dir / "none.txt", "No such file or directory"},
+        {"missing", dir / "none.txt", std::errc::no_such_file_or_directory, "No such file or directory"},
         // These two open, then fail their first read.
-        {"a folder", dir, "Is a directory"},
-        {"memory that is not there", "/proc/self/mem", "Input/output error"},
+        {"a folder", dir, std::errc::is_a_directory, "Is a directory"},
+        {"memory that is not there", "/proc/self/mem", std::errc::io_error, "Input/output error"},
     };
     ASSERT_TRUE(load("a 1 2\n"));
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         engine::trace().clear();
-        EXPECT_FALSE(catalog.loadSizeTable(c.table));
+        EXPECT_EQ(catalog.loadSizeTable(c.table), c.error);
         EXPECT_EQ(logged(),
                   std::vector<std::string>{"picture sizes: cannot read " + c.table.string() + " (" + c.why + ")"});
         expect_sizes({{"a", Size{1, 2}}});

@@ -253,15 +253,15 @@ TEST_F(RunnerTest, WhatTheRunnerCouldNotDoIsNeverASuccess) {
         {"script is a folder", "--script " + d, d + "/out.txt", 2, "cannot read the script " + d, false},
         {"script missing", "--script " + d + "/none.txt", d + "/out.txt", 2, "cannot read the script", false},
         {"sizes missing", "--sizes " + d + "/none.txt --script " + script, d + "/out.txt", 2,
-         "cannot read the picture sizes " + d + "/none.txt", false},
-        {"sizes a folder", "--sizes " + d + " --script " + script, d + "/out.txt", 2, "cannot read the picture sizes",
-         false},
+         "cannot read the picture sizes " + d + "/none.txt (No such file or directory)", false},
+        {"sizes a folder", "--sizes " + d + " --script " + script, d + "/out.txt", 2,
+         "cannot read the picture sizes " + d + " (Is a directory)", false},
         // It opens, then fails its first read.
         {"sizes that open but cannot be read", "--sizes /proc/self/mem --script " + script, d + "/out.txt", 2,
-         "cannot read the picture sizes /proc/self/mem", false},
+         "cannot read the picture sizes /proc/self/mem (Input/output error)", false},
         // Its log line would split in two, the second one whatever the name makes up.
         {"a newline in the sizes' name", "--sizes '" + d + "/none\nforged line' --script " + script, d + "/out.txt", 2,
-         "cannot read the picture sizes " + d + "/none\\x0aforged line", false},
+         "cannot read the picture sizes " + d + "/none\\x0aforged line (No such file or directory)", false},
         {"assets missing", "--assets " + d + "/none --script " + script, d + "/out.txt", 2, "no asset folder " + d,
          false},
         {"folder on standard input", "<" + d, d + "/out.txt", 2, "cannot read the script: standard input is a folder",
@@ -332,11 +332,11 @@ TEST_F(RunnerTest, SizesFolderThatCannotBeReadWholeIsNeverASuccess) {
          "cannot read the picture sizes in " + sizes + " (Permission denied)", false,
          with_folder_over(locked, std::filesystem::path(sizes).parent_path().string())},
         {"a table of its sizes folder cannot be read", "--script " + script, d + "/out.txt", 2,
-         "dravolincase-headless: cannot read the picture sizes " + sizes + "/play.txt", false,
+         "dravolincase-headless: cannot read the picture sizes " + sizes + "/play.txt (Permission denied)", false,
          with_folder_over(unreadable_table, sizes)},
         // It opens as a table would, then fails its first read.
         {"a folder among the tables of its sizes folder", "--script " + script, d + "/out.txt", 2,
-         "dravolincase-headless: cannot read the picture sizes " + sizes + "/zz.txt", false,
+         "dravolincase-headless: cannot read the picture sizes " + sizes + "/zz.txt (Is a directory)", false,
          with_folder_over(folder_table, sizes)},
     };
     for (const FailedRun& c : cases) expect_failed_run(c);
