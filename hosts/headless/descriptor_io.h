@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace headless {
@@ -30,7 +31,9 @@ public:
     // As an input stream's tie: out is flushed before any read that would wait for input, so a
     // driver that waits for the trace of what it sent gets it. A read that need not wait (a
     // regular file, a pipe that holds more) flushes nothing, and the trace keeps its large writes.
-    void tie(std::ostream* out) { tie_ = out; }
+    // Returns the stream tied before.
+    std::ostream* tie(std::ostream* out) { return std::exchange(tie_, out); }
+    std::ostream* tie() const { return tie_; }
     // Makes the first read now, so that a file that cannot be read is known before anything
     // else happens; false with error() set.
     bool readAhead();

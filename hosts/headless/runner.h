@@ -48,7 +48,8 @@ public:
     // A whole script; returns the exit status: 0, kBadInput on a bad line or a script that
     // cannot be read, kFailed when the trace cannot be written or when the run's last store
     // write did not reach the disk (played to the end all the same); the message goes to err.
-    // The script is tied to the trace: what was played is written out before a read that waits.
+    // The script is tied to the trace while the run lasts: what was played is written out
+    // before a read that waits.
     int run(ScriptReader& script, std::ostream& err);
 
     const std::string& store_path() const { return store_path_; }

@@ -436,6 +436,44 @@ TEST_F(RunnerTest, ScriptOnAPipeIsWaitedForAndPlaysWholeWithItsTraceOutBeforeEac
     }
 }
 
+struct RunEnding {
+    const char* name;
+    std::function<headless::ScriptReader()> script;
+    int status;
+    bool trace_written = true;
+};
+
+// The script may outlive the trace it was tied to, as it does in the runner program.
+TEST_F(RunnerTest, RunUntiesItsScriptFromTheTraceHoweverItEnds) {
+    const int folder = ::open(dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    auto text = [](std::string script) {
+        return [script] { return headless::ScriptReader(script, headless::kMaxScriptLine); };
+    };
+    const RunEnding cases[] = {
+        {"at the script's end", text("frames 1\n"), 0},
+        {"at a bad line", text("frames 1\nfly\n"), headless::kBadInput},
+        {"at a line too long", text(std::string(5000, 'x')), headless::kBadInput},
+        {"at a read error", [folder] { return headless::ScriptReader(folder, headless::kMaxScriptLine); },
+         headless::kBadInput},
+        {"at a trace it cannot write", text("frames 1\n"), headless::kFailed, false},
+    };
+    for (const RunEnding& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(options.store);
+        headless::ScriptReader script = c.script();
+        {
+            std::ostringstream trace, err;
+            std::ostream unwritable(nullptr);
+            headless::Runner runner(options, c.trace_written ? static_cast<std::ostream&>(trace) : unwritable);
+            ASSERT_TRUE(runner.booted());
+            EXPECT_EQ(runner.run(script, err), c.status) << err.str();
+        }
+        EXPECT_EQ(script.tie(), nullptr);
+    }
+    ::close(folder);
+}
+
 // A trace reader slower than the game: standard output a non-blocking pipe that fills up.
 TEST_F(RunnerTest, TraceOnANonBlockingPipeWaitsForItsReaderAndIsWrittenWhole) {
     const std::string demo = std::string(DRAVOLIN_SOURCE_DIR) + "/demo/demo.script";
