@@ -372,10 +372,10 @@ bool sleeping(pid_t pid) {
 // What wait_until gives while the process runs, and when it gave up on it.
 constexpr int kRunning = -2, kGaveUp = -4;
 
-// Waits, without a clock, until ready() or the process ends; its exit status once it has
-// ended (-1: killed), or kRunning while it runs. A runner that spins where it should wait never
-// gets ready(): after a minute, far longer than any run here takes, it is killed and the
-// answer is kGaveUp, so the test fails rather than hangs.
+// Polls until ready() or the process ends; its exit status once it has ended (-1: killed), or
+// kRunning while it runs. A runner that spins where it should wait never gets ready(): after a
+// minute on the steady clock, far longer than any run here takes, it is killed and the answer
+// is kGaveUp, so the test fails rather than hangs.
 int wait_until(pid_t pid, const std::function<bool()>& ready) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (;;) {
