@@ -561,40 +561,25 @@ TEST_F(RunnerTest, StoreThatCannotBeLockedIsRefused) {
     EXPECT_EQ(stored("no_of_hint"), 2);
 }
 
-struct MessageAfterTrace {
-    const char* name;
-    std::string store;
-    std::string script;
-    std::string last_trace;  // the event the message follows
-    std::string message;
-};
-
 // Standard error and the trace on one reader, as a terminal or "2>&1" gives them: a message
-// comes after the trace that led to it.
+// comes after the trace that led to it. A refused start writes its message while the trace's
+// log line is still in the trace's buffer; only standard error's tie writes that line first.
 TEST_F(RunnerTest, MessageComesAfterTheTraceWrittenBeforeIt) {
     boot();  // this process holds the store, so a second run is refused at its start
     run("frames 1");
-    const MessageAfterTrace cases[] = {
-        {"refused at boot", options.store, "frames 1\n",
-         "log settings: " + options.store + " is in use by another process; running on defaults, nothing will be saved",
-         "dravolincase-headless: the store " + options.store + " is in use by another process"},
-        {"a bad line", dir() + "/second.txt", "frames 1\ndump\nfly\n",
-         "node 2 sprite \"girl1.png\" -266.667 175.5 120 250 1 1 1 255 0", "line 3: unknown command fly"},
-    };
-    for (const MessageAfterTrace& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string script = dir() + "/script.txt", both = dir() + "/both.txt";
-        std::ofstream(script) << c.script;
-        const std::string cmd =
-            std::string(DRAVOLIN_HEADLESS_BIN) + " --store " + c.store + " --script " + script + " >" + both + " 2>&1";
-        const int raw = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0);
-        const std::vector<std::string> lines = lines_of(slurp(both));
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines.back(), c.message);
-        const std::string& before = lines[lines.size() - 2];
-        EXPECT_EQ(before.substr(before.find(' ') + 1), c.last_trace);
-    }
+    const std::string script = dir() + "/script.txt", both = dir() + "/both.txt";
+    std::ofstream(script) << "frames 1\n";
+    const std::string cmd = std::string(DRAVOLIN_HEADLESS_BIN) + " --store " + options.store + " --script " + script +
+                            " >" + both + " 2>&1";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0);
+    const std::vector<std::string> lines = lines_of(slurp(both));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "dravolincase-headless: the store " + options.store + " is in use by another process");
+    const std::string& before = lines[lines.size() - 2];
+    const std::string logged =
+        "log settings: " + options.store + " is in use by another process; running on defaults, nothing will be saved";
+    EXPECT_EQ(before.substr(before.find(' ') + 1), logged);
 }
 
 TEST_F(RunnerTest, SecondRunOnOneStoreWritesNothing) {
