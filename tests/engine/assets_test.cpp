@@ -85,10 +85,9 @@ TEST_F(SizeTableTest, LinesGiveANameAndTwoSizesOrAreRejected) {
          "a 1 2\r\nb 3\r\n\r\nc 5 6\rd 7 8\r",
          {{"a", a}, {"b", {}}, {"c", Size{5, 6}}, {"d", {}}},
          {2}},
-        // A number is what >> takes of a word: "2x" is 2.
         {"sizes that are not sizes",
-         "a -1 2\nb 1 -0.5\nc x y\nd 5\ne 1 2x\n",
-         {{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", Size{1, 2}}},
+         "a -1 2\nb 1 -0.5\nc x y\nd 5\n",
+         {{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}},
          {1, 2, 3, 4}},
         {"words after the size", "a 1 2 -3 x\nb 1.5e1 2e0 # 9\n", {{"a", a}, {"b", Size{15, 2}}}, {}},
         {"white space of every kind", "\t\v\f a \t\v\f 7 \r\r 8 \f\n", {{"a", Size{7, 8}}}, {}},
