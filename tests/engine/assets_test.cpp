@@ -124,7 +124,10 @@ TEST_F(SizeTableTest, LinesCutBetweenTwoReadsReadAsWhole) {
             catalog.clear();
             engine::trace().clear();
             // A note line up to where the lines are to be cut.
-            EXPECT_TRUE(load("#" + std::string(read - cut - 2, 'x') + "\n" + lines));
+            std::string table(read - cut, 'x');
+            table.front() = '#';
+            table.back() = '\n';
+            EXPECT_TRUE(load(table + lines));
             expect_sizes({{"pic", Size{12, 34}}, {"bad", {}}, {"last", Size{7, 8}}});
             EXPECT_EQ(logged(), rejected({3}));
         }
