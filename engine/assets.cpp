@@ -60,11 +60,13 @@ public:
 private:
     void endLine() {
         ++number_;
-        std::istringstream fields(kept_);
+        // One stream for every line: making one a line costs more than reading the line.
+        fields_.clear();
+        fields_.str(kept_);
         std::string name;
         float w = 0, h = 0;
-        if (fields >> name) {
-            if (!(fields >> w >> h) || w < 0 || h < 0)
+        if (fields_ >> name) {
+            if (!(fields_ >> w >> h) || w < 0 || h < 0)
                 log("picture sizes: line %d rejected", number_);
             else
                 into_[name] = {w, h};
@@ -76,6 +78,7 @@ private:
 
     Sizes& into_;
     std::string kept_;
+    std::istringstream fields_;
     int words_ = 0;          // words of kept_ that a blank has ended
     bool dropping_ = false;  // in a note, or past the third word, until the newline
     bool open_ = false;      // bytes have come since the last newline
@@ -112,8 +115,7 @@ std::error_code AssetCatalog::loadSizeTable(const std::filesystem::path& file) {
         return {err, std::generic_category()};
     }
     // The names this table gives take its sizes; the others keep theirs.
-    loaded.merge(table_);
-    table_.swap(loaded);
+    for (const auto& [name, size] : loaded) table_.insert_or_assign(name, size);
     return {};
 }
 
