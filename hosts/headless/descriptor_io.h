@@ -54,6 +54,21 @@ private:
     int error_ = 0;
 };
 
+// Ties what has a tie (a stream, a ScriptReader) to out for as long as it lives, then gives it
+// back the tie it had: a tie must not outlast the stream it names.
+template <class Tied>
+class TiedFor {
+public:
+    TiedFor(Tied& tied, std::ostream& out) : tied_(tied), before_(tied.tie(&out)) {}
+    ~TiedFor() { tied_.tie(before_); }
+    TiedFor(const TiedFor&) = delete;
+    TiedFor& operator=(const TiedFor&) = delete;
+
+private:
+    Tied& tied_;
+    std::ostream* before_;
+};
+
 // An output buffer that writes to a descriptor, which stays the caller's. A failed write
 // fails the stream (badbit); one that would block waits until the descriptor takes more.
 class DescriptorOutBuf : public std::streambuf {

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/trace.h"
+#include "hosts/headless/descriptor_io.h"
 #include "hosts/headless/runner.h"
 
 namespace {
@@ -37,19 +38,6 @@ std::string unreadable_stdin() {
         return "standard input is a socket that is not connected";
     return {};
 }
-
-// Ties standard error to the trace for as long as it lives: anything written there flushes the
-// trace first.
-class TiedToTrace {
-public:
-    explicit TiedToTrace(std::ostream& trace) : before_(std::cerr.tie(&trace)) {}
-    ~TiedToTrace() { std::cerr.tie(before_); }
-    TiedToTrace(const TiedToTrace&) = delete;
-    TiedToTrace& operator=(const TiedToTrace&) = delete;
-
-private:
-    std::ostream* before_;
-};
 
 }  // namespace
 
@@ -87,7 +75,7 @@ int main(int argc, char** argv) {
     headless::DescriptorOutBuf trace_buf(STDOUT_FILENO);
     std::ostream trace_out(&trace_buf);
     // A message comes after the trace that led to it, as it happened, where both reach one reader.
-    const TiedToTrace tied(trace_out);
+    const headless::TiedFor tied(std::cerr, trace_out);
     headless::Runner runner(options, trace_out);
     if (!runner.booted()) {
         std::cerr << "dravolincase-headless: " << runner.error() << '\n';

@@ -261,19 +261,6 @@ constexpr Command kCommands[] = {
     {"dump", 0, [](const Call& c) { c.runner.dump(); }},
 };
 
-// Ties the script to the trace for as long as it lives: the script may outlive the trace.
-class TiedScript {
-public:
-    TiedScript(ScriptReader& script, std::ostream& trace) : script_(script), before_(script.tie(&trace)) {}
-    ~TiedScript() { script_.tie(before_); }
-    TiedScript(const TiedScript&) = delete;
-    TiedScript& operator=(const TiedScript&) = delete;
-
-private:
-    ScriptReader& script_;
-    std::ostream* before_;
-};
-
 }  // namespace
 
 bool parse_options(int argc, char** argv, Options& options, std::string& script, std::string& error) {
@@ -437,7 +424,7 @@ int Runner::run(ScriptReader& script, std::ostream& err) {
         return status;
     };
     // The trace of every line played is out before the runner waits for the next one.
-    const TiedScript tied(script, out_);
+    const TiedFor tied(script, out_);
     long number = 0;
     for (;;) {
         std::string_view line;
