@@ -36,7 +36,6 @@ public:
                 endLine();
                 continue;
             }
-            open_ = true;
             if (dropping_) {
                 const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
                 if (!nl) return;
@@ -52,9 +51,9 @@ public:
         }
     }
 
-    // A last line without its newline is a line.
+    // A last line without its newline is a line; one that holds no word adds nothing.
     void finish() {
-        if (open_) endLine();
+        if (!kept_.empty()) endLine();
     }
 
 private:
@@ -73,7 +72,7 @@ private:
         }
         kept_.clear();
         words_ = 0;
-        dropping_ = open_ = false;
+        dropping_ = false;
     }
 
     Sizes& into_;
@@ -81,7 +80,6 @@ private:
     std::istringstream fields_;
     int words_ = 0;          // words of kept_ that a blank has ended
     bool dropping_ = false;  // in a note, or past the third word, until the newline
-    bool open_ = false;      // bytes have come since the last newline
     int number_ = 0;
 };
 
